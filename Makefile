@@ -1,0 +1,30 @@
+# Thin wrapper over CMake: `make run` and `make test` set up a fresh Debian 12
+# machine, build, and run the program or every test.
+
+BUILD ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+# CI builds with warnings as errors.
+WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
+
+.PHONY: all setup configure build test run format clean
+
+all: build
+
+setup:
+	@tools/setup
+
+configure: setup
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTIRVALO_WERROR=$(WERROR)
+
+build: configure
+	cmake --build $(BUILD) --parallel $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD)

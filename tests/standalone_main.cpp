@@ -1,0 +1,7 @@
+// Links the questionnaire logic into a program that knows nothing of Qt.
+#include "questionnaire/questionnaire.h"
+
+int main()
+{
+    return tirvalo::verdictFor(60) == tirvalo::Verdicts[0] ? 0 : 1;
+}
