@@ -1,0 +1,166 @@
+#include "Form1.h"
+
+#include "Form2.h"
+#include "credits.h"
+#include "form1_layout.h"
+
+#include <map>
+
+namespace forms {
+
+namespace {
+
+CommandButton *makeButton(QWidget *parent, const form1::ButtonSpec &spec)
+{
+    auto *button = new CommandButton(parent);
+    button->setText(text(spec.caption));
+    place(button, spec.where);
+    setBackground(button, spec.background);
+    setDirection(button, spec.direction);
+    return button;
+}
+
+Label *makeLabel(QWidget *parent, const form1::LabelSpec &spec)
+{
+    auto *label = new Label(parent);
+    label->setText(text(spec.caption));
+    place(label, spec.where);
+    if (spec.text)
+        setTextColour(label, *spec.text);
+    if (spec.background)
+        setBackground(label, *spec.background);
+    label->setBorder(spec.border);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setDirection(label, spec.direction);
+    label->setFont(makeFont(*spec.font));
+    return label;
+}
+
+} // namespace
+
+QString Form1::caption()
+{
+    using namespace form1;
+    return QString(CaptionLeadingSpaces, u' ') + text(Title) + QString(CaptionMiddleSpaces, u' ') +
+           QString::fromStdString(credits::captionCredit());
+}
+
+Form1::Form1(QWidget *parent)
+    : Form(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                       Qt::WindowCloseButtonHint)
+{
+    using namespace form1;
+    setWindowTitle(caption());
+    setWindowIcon(QIcon(QStringLiteral(":/tirvalo.ico")));
+    setDirection(this, Direction::RightToLeft);
+    resize(toPixels(ClientWidth), toPixels(ClientHeight));
+
+    Command2 = makeButton(this, form1::Command2);
+    Command1 = makeButton(this, form1::Command1);
+    Command3 = makeButton(this, form1::Command3);
+    Label3 = makeLabel(this, form1::Label3);
+    Label4 = makeLabel(this, form1::Label4);
+    Label2 = makeLabel(this, form1::Label2);
+
+    for (int item = 0; item < tirvalo::ItemCount; ++item) {
+        auto *frame = new Frame(this);
+        frame->setTitle(text(tirvalo::ItemCaptions[std::size_t(item)]));
+        place(frame, form1::frame(item));
+        setBackground(frame, FrameBackground);
+        setDirection(frame, Direction::RightToLeft);
+        Frame1.add(frame);
+
+        auto *score = new Label(this);
+        place(score, scoreBox(item));
+        setBackground(score, ScoreBoxBackground);
+        score->setBorder(Border::Sunken3D);
+        score->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        Label1.add(score);
+    }
+    for (int j = 0; j < tirvalo::OptionCount; ++j) {
+        auto *option = new Option(Frame1(j / tirvalo::OptionsPerItem));
+        option->setText(text(answerOf(j).caption));
+        place(option, form1::option(j));
+        setBackground(option, OptionBackground);
+        setDirection(option, Direction::LeftToRight);
+        Option0.add(option);
+    }
+
+    std::vector<QWidget *> labels{Label2, Label3, Label4};
+    labels.insert(labels.end(), Label1.begin(), Label1.end());
+    std::vector<QWidget *> windows{Command2, Command1};
+    for (int item = tirvalo::ItemCount - 1; item >= 0; --item)
+        windows.push_back(Frame1(item));
+    windows.push_back(Command3);
+    stack(labels, windows);
+
+    std::multimap<int, QWidget *> byTabIndex{{form1::Command1.tabIndex, Command1},
+                                             {form1::Command2.tabIndex, Command2},
+                                             {form1::Command3.tabIndex, Command3}};
+    for (int j = 0; j < tirvalo::OptionCount; ++j)
+        byTabIndex.emplace(optionTabIndex(j), Option0(j));
+    std::vector<QWidget *> order;
+    for (const auto &[index, control] : byTabIndex)
+        order.push_back(control);
+    setTabOrder(order);
+    setCancelButton(Command3);
+
+    // Event wiring.
+    Frame1.on(&Frame::MouseMove, this,
+              [this](tirvalo::Int16 i) { questionnaire_.Frame1_MouseMove(i); });
+    Option0.on(&Option::Click, this, [this](tirvalo::Int16 j) { questionnaire_.Option0_Click(j); });
+    connect(Command1, &QPushButton::clicked, this, [this] { questionnaire_.Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void Form1::Command2_Click()
+{
+    Form2 credits(this);
+    credits.showModal();
+}
+
+void Form1::Unload()
+{
+    using namespace form1;
+    messageBox(this, text(FarewellText), FarewellStyle, text(FarewellTitle));
+}
+
+tirvalo::Int16 Form1::frameIndex(tirvalo::Int16 i) const
+{
+    return tirvalo::Int16(Frame1.indexOf(Frame1(i)));
+}
+
+std::string Form1::optionCaption(tirvalo::Int16 j) const
+{
+    return Option0(j)->text().toStdString();
+}
+
+std::string Form1::scoreCaption(tirvalo::Int16 i) const
+{
+    return Label1(i)->text().toStdString();
+}
+
+void Form1::setScoreCaption(tirvalo::Int16 i, std::string_view caption)
+{
+    Label1(i)->setText(text(caption));
+}
+
+void Form1::setResultCaption(std::string_view caption)
+{
+    Label2->setText(text(caption));
+}
+
+void Form1::setDiagnoseEnabled(bool enabled)
+{
+    Command1->setEnabled(enabled);
+}
+
+void Form1::showMessage(std::string_view message, tirvalo::MessageStyle style,
+                        std::string_view title)
+{
+    messageBox(this, text(message), style, text(title));
+}
+
+} // namespace forms
