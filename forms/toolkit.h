@@ -112,6 +112,8 @@ signals:
     void Click();
 
 protected:
+    // As on Windows, the whole control answers a click, not just its mark and text.
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };

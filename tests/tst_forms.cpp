@@ -1,0 +1,652 @@
+// The windows, offscreen: layout, stacking, focus rules, pointer and
+// keyboard, message boxes, the credits window and closing.
+#include "forms/Form1.h"
+#include "forms/Form2.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using forms::Form1;
+using forms::Form2;
+
+namespace {
+
+QRect twips(int left, int top, int width, int height)
+{
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+const QString Never = u"أبدا"_qs;
+const QString Sometimes = u"أحيانا"_qs;
+const QString Always = u"دائما"_qs;
+
+// Which element of Option0 carries which caption, by item: never, sometimes, always.
+const int OptionTable[20][3] = {
+    {0, 1, 2},    {5, 3, 4},    {8, 6, 7},    {11, 9, 10},  {14, 12, 13},
+    {15, 17, 16}, {18, 20, 19}, {21, 23, 22}, {26, 24, 25}, {27, 29, 28},
+    {30, 32, 31}, {33, 35, 34}, {38, 36, 37}, {39, 41, 40}, {42, 44, 43},
+    {45, 47, 46}, {50, 48, 49}, {51, 53, 52}, {54, 56, 55}, {57, 59, 58},
+};
+
+QColor background(const QWidget *w)
+{
+    return w->palette().color(QPalette::Window);
+}
+QColor buttonColour(const QWidget *w)
+{
+    return w->palette().color(QPalette::Button);
+}
+QColor textColour(const QWidget *w)
+{
+    return w->palette().color(QPalette::WindowText);
+}
+
+// What a message box showed.
+struct SeenBox {
+    bool shown = false;
+    QString text, title;
+    Qt::Alignment alignment;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    QMessageBox::Icon icon = QMessageBox::Information;
+    QList<QAbstractButton *>::size_type buttons = 0;
+};
+
+// Arranges for the next modal window to be handed to `act` as soon as it is
+// shown; `act` must close it.
+void onNextModal(std::function<void(QWidget *)> act)
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+    });
+    timer->start(5);
+}
+
+// Records the next message box and presses its OK button.
+void dismissNextBox(SeenBox &seen)
+{
+    onNextModal([&seen](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        seen.shown = true;
+        seen.text = box->text();
+        seen.title = box->windowTitle();
+        if (auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_qs))
+            seen.alignment = label->alignment();
+        seen.direction = box->layoutDirection();
+        seen.icon = box->icon();
+        seen.buttons = box->buttons().size();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+QStringList scores(const Form1 &w)
+{
+    QStringList list;
+    for (auto *box : w.Label1)
+        list << box->text();
+    return list;
+}
+
+} // namespace
+
+class FormsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Form1> window;
+
+    void showWindow()
+    {
+        window = std::make_unique<Form1>();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void reactivate()
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, key, modifiers);
+    }
+    void moveTo(QWidget *over, QPoint at)
+    {
+        QTest::mouseMove(window->windowHandle(), over->mapTo(window.get(), at));
+    }
+    void clickWindowAt(QPoint at)
+    {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    }
+    void diagnose() { QTest::mouseClick(window->Command1, Qt::LeftButton); }
+    // Main-window state a side trip must leave alone.
+    QStringList state() const
+    {
+        return scores(*window) << window->Label2->text()
+                               << QString::number(window->Command1->isEnabled());
+    }
+
+private slots:
+    void initTestCase() { forms::setUpApplication(*qApp); }
+    void init() { showWindow(); }
+    void cleanup() { window.reset(); }
+
+    void windowProperties();
+    void controlsMatchTheLayoutTable_data();
+    void controlsMatchTheLayoutTable();
+    void itemArraysMatchTheLayoutTable();
+    void framesCoverScoreBoxesAndExit();
+    void startsWithItemZeroAnsweredNever();
+    void tabStopsAtOneOptionPerItem();
+    void arrowKeysMoveWithinAnItem();
+    void pointerMovementOverFrameAndOption();
+    void wholeQuestionnaireByMouse();
+    void wholeQuestionnaireByKeyboard();
+    void incompleteAnswersBox();
+    void assistiveToggleRecordsLikeAClick();
+    void farewellOnEveryCloseRequest_data();
+    void farewellOnEveryCloseRequest();
+    void creditsWindow_data();
+    void creditsWindow();
+    void bannerAndIcon();
+};
+
+void FormsTest::windowProperties()
+{
+    const QString credit = u"برمجة / فريق Tirvalo     team@tirvalo.example            "_qs;
+    QCOMPARE(window->windowTitle(), QString(45, u' ') + u"Tirvalo"_qs + QString(44, u' ') + credit);
+    QCOMPARE(window->size(), QSize(792, 573));
+    QCOMPARE(window->layoutDirection(), Qt::RightToLeft);
+    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!window->windowIcon().isNull());
+
+    // Resizing moves nothing.
+    const QRect before = window->Command1->geometry();
+    window->resize(500, 400);
+    QCOMPARE(window->Command1->geometry(), before);
+    QCOMPARE(window->Frame1(19)->geometry(), twips(2760, 120 + 840 * 9, 3615, 735));
+}
+
+void FormsTest::controlsMatchTheLayoutTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QColor>("colour"); // background for buttons, text for labels
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+
+    const Qt::LayoutDirection rtl = Qt::RightToLeft, ltr = Qt::LeftToRight;
+    QTest::newRow("Command2") << u"Command2"_qs << twips(600, 480, 975, 495) << u"المصدر"_qs
+                              << QColor(0xC0FFC0) << rtl;
+    QTest::newRow("Command1") << u"Command1"_qs << twips(600, 4920, 1095, 615) << u"التشخيص"_qs
+                              << QColor(0xC0C000) << ltr;
+    QTest::newRow("Command3") << u"Command3"_qs << twips(2760, 1080, 975, 495) << u"خروج"_qs
+                              << QColor(0xC0FFC0) << rtl;
+    QTest::newRow("Label3")
+        << u"Label3"_qs << twips(120, 1440, 2415, 2055)
+        << u"قم بإختيار ما تشعر به بصدق من بين الأختبارات العشرون المعروضة لتتعرف مدى حاجتك لطبيب نفسي و هل تعاني من أكتئاب أم لا ."_qs
+        << QColor(0x0000FF) << rtl;
+    QTest::newRow("Label4") << u"Label4"_qs << twips(120, 3840, 2415, 495)
+                            << u"ملاحظة : للحصول على أفضل عرض عدل دقة شاشتك إلى  800 ×600"_qs
+                            << QColor(0xFF0000) << rtl;
+    QTest::newRow("Label2") << u"Label2"_qs << twips(0, 5760, 2295, 1695) << QString()
+                            << QColor(0xFF0000) << rtl;
+}
+
+void FormsTest::controlsMatchTheLayoutTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(QColor, colour);
+    QFETCH(Qt::LayoutDirection, direction);
+
+    const std::map<QString, QWidget *> controls{
+        {u"Command1"_qs, window->Command1}, {u"Command2"_qs, window->Command2},
+        {u"Command3"_qs, window->Command3}, {u"Label2"_qs, window->Label2},
+        {u"Label3"_qs, window->Label3},     {u"Label4"_qs, window->Label4}};
+    QWidget *control = controls.at(name);
+
+    QCOMPARE(control->parentWidget(), window.get());
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->layoutDirection(), direction);
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(buttonColour(button), colour);
+    } else {
+        auto *label = qobject_cast<QLabel *>(control);
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(textColour(label), colour);
+        QVERIFY(!label->autoFillBackground()); // transparent
+        QVERIFY(label->alignment() & Qt::AlignHCenter);
+        QCOMPARE(label->frameShape(), name == u"Label4"_qs ? QFrame::Box : QFrame::NoFrame);
+    }
+    if (name == u"Label3"_qs) {
+        QCOMPARE(control->font().families().first(), u"Simplified Arabic"_qs);
+        QCOMPARE(control->font().pointSizeF(), 12.0);
+        QVERIFY(control->font().bold());
+    }
+    if (name == u"Label2"_qs) {
+        QCOMPARE(control->font().families().first(), u"MS Sans Serif"_qs);
+        QCOMPARE(control->font().pointSizeF(), 9.75);
+        QVERIFY(control->font().bold());
+    }
+}
+
+void FormsTest::itemArraysMatchTheLayoutTable()
+{
+    QCOMPARE(window->Frame1.size(), 20);
+    QCOMPARE(window->Option0.size(), 60);
+    QCOMPARE(window->Label1.size(), 20);
+
+    for (int i = 0; i < 20; ++i) {
+        const auto *frame = window->Frame1(i);
+        const QRect expected = i < 10 ? twips(6480, 120 + 840 * i, 5295, 735)
+                                      : twips(2760, 120 + 840 * (i - 10), 3615, 735);
+        QCOMPARE(frame->geometry(), expected);
+        QVERIFY(frame->title().startsWith(u"(%1)"_qs.arg(i)));
+        QCOMPARE(background(frame), QColor(0xC0C0FF));
+        QCOMPARE(frame->layoutDirection(), Qt::RightToLeft);
+
+        const auto *score = window->Label1(i);
+        const QRect box = i < 6    ? twips(8160, 360 + 840 * i, 495, 375)
+                          : i < 10 ? twips(6480, 360 + 840 * i, 2175, 375)
+                                   : twips(2760, 360 + 840 * (i - 10), 495, 375);
+        QCOMPARE(score->geometry(), box);
+        QCOMPARE(background(score), QColor(0xC0FFC0));
+        QCOMPARE(score->frameShape(), QFrame::WinPanel);
+        QCOMPARE(score->frameShadow(), QFrame::Sunken);
+
+        const QString captions[3] = {Never, Sometimes, Always};
+        const QRect places[3] = {twips(240, 270, 1215, 375),
+                                 twips(i == 0 ? 1560 : 1575, 270, 1215, 375),
+                                 twips(2880, 240, 1215, 375)};
+        for (int a = 0; a < 3; ++a) {
+            const auto *option = window->Option0(OptionTable[i][a]);
+            QCOMPARE(option->parentWidget(), frame);
+            QCOMPARE(option->text(), captions[a]);
+            QCOMPARE(option->geometry(), places[a]);
+            QCOMPARE(background(option), QColor(0xC0C0FF));
+            QCOMPARE(option->layoutDirection(), Qt::LeftToRight);
+        }
+    }
+}
+
+void FormsTest::framesCoverScoreBoxesAndExit()
+{
+    const auto coveredBy = [this](QWidget *control, QWidget *frame) {
+        QWidget *top = window->childAt(control->geometry().center());
+        return top == frame || frame->isAncestorOf(top);
+    };
+    for (int i = 0; i < 20; ++i)
+        QVERIFY2(coveredBy(window->Label1(i), window->Frame1(i)), qPrintable(QString::number(i)));
+    QVERIFY(coveredBy(window->Command3, window->Frame1(11)));
+
+    // The left strip is not covered.
+    for (QWidget *w : {(QWidget *)window->Command1, (QWidget *)window->Command2,
+                       (QWidget *)window->Label3, (QWidget *)window->Label4})
+        QCOMPARE(window->childAt(w->geometry().center()), w);
+
+    // Pointer movement where Exit stands is movement over item 11.
+    const QPoint exitArea = twips(2760 + 120, 1080 + 240, 0, 0).topLeft();
+    QVERIFY(window->Command3->geometry().contains(exitArea));
+    QTest::mouseMove(window->windowHandle(), exitArea);
+    QCOMPARE(window->questionnaire().CurrentItem(), tirvalo::Int16(11));
+}
+
+void FormsTest::startsWithItemZeroAnsweredNever()
+{
+    QCOMPARE(QApplication::focusWidget(), window->Option0(0));
+    QVERIFY(window->Option0(0)->isChecked());
+    QStringList expected(20, QString());
+    expected[0] = u"1"_qs;
+    QCOMPARE(scores(*window), expected);
+    QVERIFY(window->Command1->isEnabled());
+    QVERIFY(window->Label2->text().isEmpty());
+}
+
+void FormsTest::tabStopsAtOneOptionPerItem()
+{
+    QSignalSpy clicks1(window->Option0(3), &forms::Option::Click);
+
+    // Item 1 has no answer: Tab stops at its first option in tab order,
+    // Option0(3) "sometimes", which selects itself and records "2".
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->Option0(3));
+    QVERIFY(window->Option0(3)->isChecked());
+    QCOMPARE(window->Label1(1)->text(), u"2"_qs);
+    QCOMPARE(clicks1.size(), 1);
+
+    // Back to item 0 lands on its selected option and records nothing new.
+    QSignalSpy clicks0(window->Option0(0), &forms::Option::Click);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), window->Option0(0));
+    QCOMPARE(clicks0.size(), 0);
+
+    // Change item 1 to "always" by mouse; Tab now stops there.
+    QTest::mouseClick(window->Option0(4), Qt::LeftButton);
+    QCOMPARE(window->Label1(1)->text(), u"3"_qs);
+    window->Option0(0)->setFocus(Qt::MouseFocusReason);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->Option0(4));
+
+    // Onwards: one stop per item, then Diagnose, Source, Exit, and round.
+    for (int item = 2; item < 20; ++item) {
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window->Option0(3 * item));
+    }
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->Command1);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->Command2);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->Command3);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->Option0(0));
+    QCOMPARE(clicks1.size(), 1);
+}
+
+void FormsTest::arrowKeysMoveWithinAnItem()
+{
+    // Item 5: never 15, always 16, sometimes 17; left to right never, sometimes, always.
+    QTest::mouseClick(window->Option0(15), Qt::LeftButton);
+    QSignalSpy sometimes(window->Option0(17), &forms::Option::Click);
+    QSignalSpy always(window->Option0(16), &forms::Option::Click);
+
+    press(Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), window->Option0(17));
+    QCOMPARE(window->Label1(5)->text(), u"2"_qs);
+    press(Qt::Key_Down);
+    QCOMPARE(window->Label1(5)->text(), u"3"_qs);
+    press(Qt::Key_Right); // wraps round
+    QCOMPARE(QApplication::focusWidget(), window->Option0(15));
+    QCOMPARE(window->Label1(5)->text(), u"1"_qs);
+    press(Qt::Key_Left);
+    QCOMPARE(window->Label1(5)->text(), u"3"_qs);
+    QVERIFY(window->Option0(16)->isChecked());
+    QCOMPARE(sometimes.size(), 1);
+    QCOMPARE(always.size(), 2);
+
+    // Other items are untouched.
+    QCOMPARE(window->Label1(4)->text(), QString());
+    QCOMPARE(window->Label1(6)->text(), QString());
+}
+
+void FormsTest::pointerMovementOverFrameAndOption()
+{
+    // The bare strip left of the options, then an option of another item.
+    moveTo(window->Frame1(12), QPoint(4, 30));
+    QCOMPARE(window->questionnaire().CurrentItem(), tirvalo::Int16(12));
+    auto *option5 = window->Option0(OptionTable[5][1]);
+    moveTo(option5, option5->rect().center());
+    QCOMPARE(window->questionnaire().CurrentItem(), tirvalo::Int16(12));
+
+    // Moving writes and clears nothing.
+    QCOMPARE(scores(*window).join(u','), u"1"_qs + QString(19, u','));
+
+    // An answer goes to its own item whatever the pointer last crossed.
+    QTest::keyClick(option5, Qt::Key_Space);
+    QCOMPARE(window->Label1(5)->text(), u"2"_qs);
+    QCOMPARE(window->Label1(12)->text(), QString());
+    QCOMPARE(window->questionnaire().CurrentItem(), tirvalo::Int16(5));
+}
+
+void FormsTest::wholeQuestionnaireByMouse()
+{
+    // never x 6, sometimes x 8, always x 6: 6 + 16 + 18 = 40, band 3.
+    for (int item = 0; item < 20; ++item) {
+        const int answer = item < 6 ? 0 : item < 14 ? 1 : 2;
+        auto *option = window->Option0(OptionTable[item][answer]);
+        const QPoint at = option->mapTo(window.get(), QPoint(8, option->height() / 2));
+        QTest::mouseMove(window->windowHandle(),
+                         window->Frame1(item)->mapTo(window.get(), QPoint(2, 30)));
+        clickWindowAt(at);
+    }
+    QCOMPARE(scores(*window).join(QString()), u"11111122222222333333"_qs);
+    clickWindowAt(window->Command1->geometry().center());
+    QCOMPARE(window->Label2->text(),
+             u"تحتاج إلى تحسين طريقتك في السيطرة على ما تعاني ومساعدة الأهل لك على ذلك "_qs);
+    QVERIFY(!window->Command1->isEnabled());
+
+    // A changed answer clears the verdict and enables Diagnose again.
+    clickWindowAt(window->Option0(OptionTable[0][2])->mapTo(window.get(), QPoint(8, 10)));
+    QVERIFY(window->Label2->text().isEmpty());
+    QVERIFY(window->Command1->isEnabled());
+    clickWindowAt(window->Command1->geometry().center());
+    QCOMPARE(window->Label2->text(), u"أنت مصاب بالاكتئاب وتحتاج إلى رعاية وإشراف الطبيب "_qs);
+}
+
+void FormsTest::wholeQuestionnaireByKeyboard()
+{
+    // Item 0 starts at never. For every other item Tab lands on its first
+    // option in tab order; arrows then step left to right, wrapping.
+    for (int item = 1; item < 20; ++item) {
+        press(Qt::Key_Tab);
+        // Move right until "always" is selected.
+        for (int guard = 0; guard < 3 && window->Label1(item)->text() != u"3"_qs; ++guard)
+            press(Qt::Key_Right);
+        QCOMPARE(window->Label1(item)->text(), u"3"_qs);
+    }
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->Command1);
+    press(Qt::Key_Space);
+    // 1 + 19 x 3 = 58
+    QCOMPARE(window->questionnaire().TotalScore(), tirvalo::Int16(58));
+    QCOMPARE(window->Label2->text(),
+             u"أنت مصاب بالاكتئاب بشكل جدي ويحتاج الأمر إلى مراجعة الطبيب حالا "_qs);
+    QVERIFY(!window->Command1->isEnabled());
+    QVERIFY(QApplication::focusWidget() != window->Command1);
+}
+
+void FormsTest::incompleteAnswersBox()
+{
+    QTest::mouseClick(window->Option0(OptionTable[1][0]), Qt::LeftButton);
+    const QStringList before = state();
+
+    SeenBox seen;
+    dismissNextBox(seen);
+    diagnose();
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, u"عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 2)"_qs);
+    QCOMPARE(seen.title, u"خطـــأ"_qs);
+    QCOMPARE(seen.alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
+    QCOMPARE(seen.direction, Qt::RightToLeft);
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, 1);
+    QCOMPARE(state(), before);
+}
+
+void FormsTest::assistiveToggleRecordsLikeAClick()
+{
+    auto *option = window->Option0(OptionTable[7][2]);
+    QSignalSpy clicks(option, &forms::Option::Click);
+    option->toggle(); // what an accessibility "toggle" action calls
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(window->Label1(7)->text(), u"3"_qs);
+}
+
+void FormsTest::farewellOnEveryCloseRequest_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("Esc") << 0;
+    QTest::newRow("Esc while Diagnose has the focus") << 1;
+    QTest::newRow("Space on Exit") << 2;
+    QTest::newRow("close request") << 3;
+}
+
+void FormsTest::farewellOnEveryCloseRequest()
+{
+    QFETCH(int, how);
+
+    // Run the event loop as the program does; it must end by itself, with 0.
+    SeenBox seen;
+    dismissNextBox(seen);
+    QTimer::singleShot(0, this, [this, how] {
+        switch (how) {
+        case 0:
+            press(Qt::Key_Escape);
+            break;
+        case 1:
+            window->Command1->setFocus();
+            press(Qt::Key_Escape);
+            break;
+        case 2:
+            window->Command3->setFocus();
+            press(Qt::Key_Space);
+            break;
+        case 3:
+            window->windowHandle()->close();
+            break;
+        }
+    });
+    QTimer::singleShot(10000, qApp, [] { QApplication::exit(99); }); // never hang
+    qApp->setQuitOnLastWindowClosed(true);
+    const int exitCode = QApplication::exec();
+    qApp->setQuitOnLastWindowClosed(false);
+
+    QCOMPARE(exitCode, 0);
+    QVERIFY(seen.shown);
+    QCOMPARE(
+        seen.text,
+        u"نتمنى لك صحة نفسية و جسدية جيدة .. عاود التجربة بعد فترة و ستجد تحسنا إن شاء الله"_qs);
+    QCOMPARE(seen.title, u"إلى اللقاء"_qs);
+    QCOMPARE(seen.alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
+    QCOMPARE(seen.direction, Qt::LeftToRight);
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, 1);
+    QVERIFY(!window->isVisible());
+}
+
+void FormsTest::creditsWindow_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("Back") << 0;
+    QTest::newRow("Esc") << 1;
+    QTest::newRow("close request") << 2;
+}
+
+void FormsTest::creditsWindow()
+{
+    QFETCH(int, how);
+    QTest::mouseClick(window->Option0(OptionTable[3][2]), Qt::LeftButton);
+    const QStringList before = state();
+
+    for (int round = 0; round < 2; ++round) {
+        struct {
+            bool shown = false, frameless = false, modal = false, focus = false;
+            bool blocked = false, centred = false, banner = false;
+            QColor background;
+            QStringList texts;
+            QRect back, image;
+        } seen;
+        reactivate();
+        onNextModal([&, this](QWidget *modal) {
+            auto *credits = qobject_cast<Form2 *>(modal);
+            if (!credits)
+                return;
+            seen.shown = true;
+            seen.frameless = credits->windowFlags() & Qt::FramelessWindowHint;
+            seen.modal = credits->isModal();
+            seen.focus = QApplication::focusWidget() == credits->Command1;
+            seen.centred =
+                credits->frameGeometry().center() == credits->screen()->geometry().center();
+            seen.background = background(credits);
+            seen.texts << credits->Label2->text() << credits->Label1->text()
+                       << credits->Command1->text() << credits->windowTitle();
+            seen.back = credits->Command1->geometry();
+            seen.image = credits->Image1->geometry();
+            seen.banner = credits->Image1->pixmap().size() == QSize(139, 49);
+
+            // The main window takes no input meanwhile.
+            QTest::mouseClick(
+                window->windowHandle(), Qt::LeftButton, {},
+                window->Option0(OptionTable[3][0])->mapTo(window.get(), QPoint(8, 10)));
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            seen.blocked = window->Label1(3)->text() == u"3"_qs && window->isVisible();
+
+            switch (how) {
+            case 0:
+                QTest::mouseClick(credits->Command1, Qt::LeftButton);
+                break;
+            case 1:
+                QTest::keyClick(credits->Command1, Qt::Key_Escape);
+                break;
+            case 2:
+                credits->windowHandle()->close();
+                break;
+            }
+        });
+        QTest::mouseClick(window->Command2, Qt::LeftButton); // returns once closed
+
+        QVERIFY(seen.shown);
+        QVERIFY(seen.frameless);
+        QVERIFY(seen.modal);
+        QVERIFY(seen.focus);
+        QVERIFY(seen.centred);
+        QVERIFY(seen.blocked);
+        QVERIFY(seen.banner);
+        QCOMPARE(seen.background, QColor(0xC0FFC0));
+        QCOMPARE(
+            seen.texts,
+            (QStringList{
+                u"فكرة  فريق Tirvalo          Tirvalo team "_qs,
+                u"برمجة / فريق Tirvalo      team@tirvalo.example      مهندسو برمجيات     مطورو تطبيقات سطح المكتب "_qs,
+                u"رجوع"_qs, u"Form2"_qs}));
+        QCOMPARE(seen.back, twips(3960, 2760, 615, 495));
+        QCOMPARE(seen.image, twips(960, 1440, 2085, 735));
+        QVERIFY(window->findChildren<Form2 *>().isEmpty()); // unloaded, loaded afresh next time
+        QCOMPARE(state(), before);
+    }
+}
+
+void FormsTest::bannerAndIcon()
+{
+    QFile gif(u":/banner.gif"_qs);
+    QVERIFY(gif.open(QIODevice::ReadOnly));
+    const QByteArray data = gif.readAll();
+    const auto word = [&data](int at) { return quint8(data[at]) | quint8(data[at + 1]) << 8; };
+    QVERIFY(data.startsWith("GIF89a"));
+    QCOMPARE(word(6), 140); // logical screen
+    QCOMPARE(word(8), 60);
+    QCOMPARE(forms::gifImageRect(data), QRect(1, 3, 139, 49));
+    QVERIFY(data.contains(QByteArray("\x21\xf9\x04\x01", 4))); // a transparent colour
+    QImageReader reader(u":/banner.gif"_qs);
+    const QImage image = reader.read();
+    QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+    QVERIFY(image.hasAlphaChannel());
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+
+    const QIcon icon(u":/tirvalo.ico"_qs);
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{QSize(32, 32), QSize(16, 16)}));
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false); // the tests go on after Form1 closes
+    FormsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_forms.moc"
