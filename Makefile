@@ -23,6 +23,9 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
 
+run: build
+	$(BUILD)/app/tirvalo
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
