@@ -76,16 +76,25 @@ Form1::Form1(QWidget *parent)
         setBackground(score, ScoreBoxBackground);
         score->setBorder(Border::Sunken3D);
         score->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        hideFromAssistiveTechnology(score); // covered by its frame
         Label1.add(score);
     }
-    for (int j = 0; j < tirvalo::OptionCount; ++j) {
-        auto *option = new Option(Frame1(j / tirvalo::OptionsPerItem));
-        option->setText(text(answerOf(j).caption));
-        place(option, form1::option(j));
-        setBackground(option, OptionBackground);
-        setDirection(option, Direction::LeftToRight);
-        Option0.add(option);
+    // Created left to right within each frame, the order a screen reader
+    // lists them in; the array keeps the designer's element order.
+    std::vector<Option *> options(tirvalo::OptionCount);
+    for (int item = 0; item < tirvalo::ItemCount; ++item) {
+        const ItemOptions &elements = Options[std::size_t(item)];
+        for (int j : {elements.never, elements.sometimes, elements.always}) {
+            auto *option = new Option(Frame1(item));
+            option->setText(text(answerOf(j).caption));
+            place(option, form1::option(j));
+            setBackground(option, OptionBackground);
+            setDirection(option, Direction::LeftToRight);
+            options[std::size_t(j)] = option;
+        }
     }
+    for (Option *option : options)
+        Option0.add(option);
 
     std::vector<QWidget *> labels{Label2, Label3, Label4};
     labels.insert(labels.end(), Label1.begin(), Label1.end());
@@ -95,9 +104,14 @@ Form1::Form1(QWidget *parent)
     windows.push_back(Command3);
     stack(labels, windows);
 
-    std::multimap<int, QWidget *> byTabIndex{{form1::Command1.tabIndex, Command1},
-                                             {form1::Command2.tabIndex, Command2},
-                                             {form1::Command3.tabIndex, Command3}};
+    std::multimap<int, QWidget *> byTabIndex{
+        {form1::Command1.tabIndex, Command1}, {form1::Label2.tabIndex, Label2},
+        {form1::Label3.tabIndex, Label3},     {form1::Command2.tabIndex, Command2},
+        {form1::Command3.tabIndex, Command3}, {form1::Label4.tabIndex, Label4}};
+    for (int item = 0; item < tirvalo::ItemCount; ++item) {
+        byTabIndex.emplace(frameTabIndex(item), Frame1(item));
+        byTabIndex.emplace(scoreBoxTabIndex(item), Label1(item));
+    }
     for (int j = 0; j < tirvalo::OptionCount; ++j)
         byTabIndex.emplace(optionTabIndex(j), Option0(j));
     std::vector<QWidget *> order;
@@ -149,7 +163,7 @@ void Form1::setScoreCaption(tirvalo::Int16 i, std::string_view caption)
 
 void Form1::setResultCaption(std::string_view caption)
 {
-    Label2->setText(text(caption));
+    Label2->setCaption(text(caption));
 }
 
 void Form1::setDiagnoseEnabled(bool enabled)

@@ -40,8 +40,10 @@ Form2::Form2(QWidget *owner) : Form(owner, Qt::Dialog | Qt::FramelessWindowHint)
     place(Command1, form2::Command1);
     setBackground(Command1, Command1Background);
 
+    Image1->setAccessibleName(QStringLiteral("Tirvalo"));
+
     stack({Label2, Label1, Image1}, {Command1}); // Image1 is windowless, as labels are
-    setTabOrder({Command1});
+    setTabOrder({Label2, Image1, Label1, Command1});
     setCancelButton(Command1);
 
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);

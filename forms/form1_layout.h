@@ -39,6 +39,7 @@ inline constexpr ButtonSpec Command3{
 struct LabelSpec {
     std::string_view caption;
     Twips where;
+    int tabIndex;
     std::optional<Rgb> text;       // none: the default text colour
     std::optional<Rgb> background; // none: transparent
     Border border;
@@ -50,6 +51,7 @@ inline constexpr LabelSpec Label3{
     "قم بإختيار ما تشعر به بصدق من بين الأختبارات العشرون المعروضة لتتعرف مدى حاجتك لطبيب نفسي و "
     "هل تعاني من أكتئاب أم لا .",
     {120, 1440, 2415, 2055},
+    102,
     0x0000FF,
     std::nullopt,
     Border::None,
@@ -58,15 +60,21 @@ inline constexpr LabelSpec Label3{
 
 inline constexpr LabelSpec Label4{"ملاحظة : للحصول على أفضل عرض عدل دقة شاشتك إلى  800 ×600",
                                   {120, 3840, 2415, 495},
+                                  105,
                                   0xFF0000,
                                   std::nullopt,
                                   Border::FlatSingle,
                                   Direction::RightToLeft,
                                   &DialogFont};
 
-inline constexpr LabelSpec Label2{
-    "",           {0, 5760, 2295, 1695},  0xFF0000,           std::nullopt,
-    Border::None, Direction::RightToLeft, &MsSansSerif975Bold};
+inline constexpr LabelSpec Label2{"",
+                                  {0, 5760, 2295, 1695},
+                                  101,
+                                  0xFF0000,
+                                  std::nullopt,
+                                  Border::None,
+                                  Direction::RightToLeft,
+                                  &MsSansSerif975Bold};
 
 // The item arrays. Items 0-9 fill the right-hand column, 10-19 the middle one.
 inline constexpr Rgb FrameBackground = 0xC0C0FF;
@@ -128,6 +136,17 @@ constexpr int optionTabIndex(int j)
     if (item == 0)
         return std::array{1, 3, 2}[std::size_t(j)];
     return 4 * item + 2 + j % tirvalo::OptionsPerItem;
+}
+
+// Frames and score boxes take no focus, but their tab indices order what
+// assistive technology reads.
+constexpr int frameTabIndex(int item)
+{
+    return item == 0 ? 0 : 4 * item + 1;
+}
+constexpr int scoreBoxTabIndex(int item)
+{
+    return item == 0 ? 4 : 80 + item;
 }
 
 // Farewell box shown when the window is unloaded.

@@ -45,6 +45,8 @@ void setUpApplication(QApplication &app)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(makeFont(DialogFont));
 
+    installAccessibility();
+
     auto *translator = new QTranslator(&app);
     if (translator->load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -114,6 +116,27 @@ bool Option::isGroupTabStop(const std::vector<QWidget *> &tabOrder) const
     return false;
 }
 
+namespace {
+
+// Fusion's focus hint is a faint tint; keyboard users need to see at once
+// where they are, so focused controls get a plain dark frame.
+void drawFocusMark(QWidget *control, const QRect &around)
+{
+    if (!control->hasFocus())
+        return;
+    QPainter painter(control);
+    painter.setPen(QPen(QColor(0x00, 0x00, 0x80), 2));
+    painter.drawRect(around.adjusted(1, 1, -1, -1));
+}
+
+} // namespace
+
+void Option::paintEvent(QPaintEvent *event)
+{
+    QRadioButton::paintEvent(event);
+    drawFocusMark(this, rect());
+}
+
 void Option::focusInEvent(QFocusEvent *event)
 {
     QRadioButton::focusInEvent(event);
@@ -168,6 +191,12 @@ CommandButton::CommandButton(QWidget *parent) : QPushButton(parent)
     // Outside dialogs Qt presses a focused button with Space only; Windows
     // users expect Enter to work as well.
     setAutoDefault(true);
+}
+
+void CommandButton::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    drawFocusMark(this, rect().adjusted(3, 3, -3, -3));
 }
 
 Label::Label(QWidget *parent) : QLabel(parent)

@@ -114,6 +114,7 @@ signals:
 protected:
     // As on Windows, the whole control answers a click, not just its mark and text.
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };
@@ -124,14 +125,20 @@ class CommandButton : public QPushButton {
     Q_OBJECT
 public:
     explicit CommandButton(QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
-// A label with the designer's border styles and word wrapping.
+// A label with the designer's border styles and word wrapping. Assistive
+// technology reads its caption as text, with its reading direction, and
+// hears every change of it.
 class Label : public QLabel {
     Q_OBJECT
 public:
     explicit Label(QWidget *parent);
     void setBorder(Border border);
+    void setCaption(const QString &caption);
 };
 
 // A picture shown unscaled from the control's top-left corner. A GIF shows
@@ -184,6 +191,13 @@ void setTextColour(QWidget *control, Rgb rgb);
 // windows are stacked in the order given, topmost first.
 void stack(const std::vector<QWidget *> &labels, const std::vector<QWidget *> &topmostFirst);
 
+// Keeps a control that no one can see out of the accessibility tree.
+void hideFromAssistiveTechnology(QWidget *control);
+bool isHiddenFromAssistiveTechnology(const QWidget *control);
+
+// Gives forms and labels their accessible interfaces; call once at start-up.
+void installAccessibility();
+
 // --- Forms ------------------------------------------------------------------
 
 // A top-level form: tab order by tab index, the first control in tab order
@@ -194,7 +208,9 @@ class Form : public QWidget {
 public:
     explicit Form(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Window);
 
-    // Controls that can take the focus, in tab order.
+    // The form's direct controls and their children by tab index. Tab stops
+    // at those that take the focus; assistive technology reads the form's
+    // direct controls in this order.
     void setTabOrder(std::vector<QWidget *> order);
     const std::vector<QWidget *> &tabOrder() const { return tabOrder_; }
     void setCancelButton(QPushButton *button);

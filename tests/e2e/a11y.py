@@ -1,0 +1,70 @@
+"""Reads the program's accessibility tree over AT-SPI, as a screen reader does."""
+
+import pyatspi
+from gi.repository import Atspi
+
+from harness import wait_for
+
+
+def application(name='tirvalo'):
+    def find():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == name:
+                app.set_cache_mask(Atspi.Cache.NONE)  # read live values, not a cache
+                return app
+        return None
+    return wait_for('the program on the accessibility bus', find)
+
+
+def children(node):
+    node.clear_cache()
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def role(node):
+    return node.getRoleName()
+
+
+def name(node):
+    node.clear_cache()
+    return node.name
+
+
+def states(node):
+    node.clear_cache()
+    return {pyatspi.stateToString(s) for s in node.getState().getStates()}
+
+
+def text(node):
+    t = node.queryText()
+    return t.getText(0, -1)
+
+
+def text_direction(node):
+    t = node.queryText()
+    attributes, _, _ = t.getAttributeRun(0, False)
+    for attribute in attributes:
+        key, _, value = attribute.partition(':')
+        if key == 'direction':
+            return value
+    return None
+
+
+def top_level(app, role_name, title=None):
+    """The first top-level window of the program with that role (and name)."""
+    def find():
+        for window in children(app):
+            if role(window) == role_name and (title is None or name(window) == title):
+                return window
+        return None
+    return wait_for(f'a {role_name} on the accessibility bus', find)
+
+
+def toggle(node):
+    """Runs the option's own action, as an assistive technology does."""
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() == 'toggle':
+            action.doAction(i)
+            return
+    raise AssertionError(f'{name(node)!r} offers no toggle action')

@@ -1,0 +1,215 @@
+"""Drives the real tirvalo binary as a person would: on its own X server,
+with real pointer and key events from xdotool, reading results from outside
+(window names and geometry, screenshots, the accessibility tree).
+
+Run by Debian's /usr/bin/python3 (for python3-pyatspi) inside
+dbus-run-session, which gives the program and the test a private bus.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import signal
+import subprocess
+import time
+
+TIMEOUT = 15.0  # seconds any awaited condition may take
+
+
+class Failure(AssertionError):
+    pass
+
+
+def wait_for(what, condition, timeout=TIMEOUT):
+    """Polls `condition` until it returns something true, and returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f'timed out waiting for {what}')
+        time.sleep(0.05)
+
+
+def twips(t):
+    return round(t / 15)
+
+
+class XServer:
+    """An Xvfb on a free display, chosen by the server itself."""
+
+    def __init__(self, width=1024, height=768):
+        read, write = os.pipe()
+        try:
+            self.process = subprocess.Popen(
+                ['Xvfb', '-displayfd', str(write), '-screen', '0', f'{width}x{height}x24',
+                 '-nolisten', 'tcp'],
+                pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except FileNotFoundError:
+            raise Failure('Xvfb is not installed; run tools/setup') from None
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.process.kill()
+            raise Failure('Xvfb did not start: no X server for the end-to-end tests')
+        self.display = f':{number}'
+        self.size = (width, height)
+
+    def env(self):
+        env = dict(os.environ, DISPLAY=self.display)
+        env.pop('QT_QPA_PLATFORM', None)
+        env.pop('WAYLAND_DISPLAY', None)
+        return env
+
+    def run(self, *args, check=True):
+        result = subprocess.run(args, env=self.env(), capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise Failure(f'{args[0]} failed: {result.stderr.strip()}')
+        return result.stdout
+
+    def xdotool(self, *args, check=True):
+        return self.run('xdotool', *map(str, args), check=check)
+
+    def windows(self, name):
+        """Visible windows whose name matches the regular expression `name`."""
+        out = self.xdotool('search', '--onlyvisible', '--name', name, check=False)
+        return [int(w) for w in out.split()]
+
+    def window(self, name, timeout=TIMEOUT):
+        return wait_for(f'a window named {name!r}', lambda: self.windows(name), timeout)[0]
+
+    def gone(self, name):
+        wait_for(f'the window {name!r} to close', lambda: not self.windows(name))
+
+    def name_of(self, window):
+        return self.xdotool('getwindowname', window).rstrip('\n')
+
+    def geometry(self, window):
+        """Absolute left, top, width, height of a window's client area."""
+        info = self.run('xwininfo', '-id', str(window))
+        fields = {}
+        for line in info.splitlines():
+            key, _, value = line.strip().partition(':')
+            fields[key] = value.strip()
+        return (int(fields['Absolute upper-left X']), int(fields['Absolute upper-left Y']),
+                int(fields['Width']), int(fields['Height']))
+
+    def prop(self, window, name):
+        return self.run('xprop', '-id', str(window), name)
+
+    def click(self, x, y):
+        self.xdotool('mousemove', '--sync', x, y, 'click', '1')
+
+    def key(self, *keys):
+        for k in keys:
+            self.xdotool('key', k)
+
+    def focus(self, window):
+        """What a window manager does for a newly mapped window."""
+        self.xdotool('windowfocus', '--sync', window)
+
+    def close_request(self, window):
+        """Sends WM_DELETE_WINDOW, as a window manager's close box does."""
+        x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library('X11'))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong),
+                        ('send_event', ctypes.c_int), ('display', ctypes.c_void_p),
+                        ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                        ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
+
+        class XEvent(ctypes.Union):
+            _fields_ = [('xclient', ClientMessage), ('pad', ctypes.c_long * 24)]
+
+        dpy = x11.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise Failure('cannot open the X display to send a close request')
+        event = XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(dpy, b'WM_PROTOCOLS', 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(dpy, b'WM_DELETE_WINDOW', 0)
+        x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event))
+        x11.XFlush(dpy)
+        x11.XCloseDisplay(dpy)
+
+    def screenshot(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        self.run('import', '-window', 'root', path)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(5)
+
+
+class Program:
+    """The tirvalo binary on an X server; `prefix` wraps it (strace, valgrind)."""
+
+    def __init__(self, binary, xserver, prefix=(), env=None, accessible=True):
+        self.x = xserver
+        environment = xserver.env()
+        if accessible:
+            environment['QT_LINUX_ACCESSIBILITY_ALWAYS_ON'] = '1'
+        environment.update(env or {})
+        self.process = subprocess.Popen([*prefix, binary], env=environment,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.main = xserver.window('Tirvalo', timeout=60 if prefix else TIMEOUT)
+        self.output = None
+
+    def left_top(self):
+        return self.x.geometry(self.main)[:2]
+
+    def at(self, left_twips, top_twips):
+        """A point of the main window's client area, in screen pixels."""
+        x, y = self.left_top()
+        return x + twips(left_twips), y + twips(top_twips)
+
+    def click_twips(self, left, top):
+        self.x.click(*self.at(left, top))
+
+    def wait(self, timeout=TIMEOUT):
+        try:
+            out, err = self.process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise Failure('the program did not end') from None
+        self.output = (out, err)
+        return self.process.returncode
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+            self.process.communicate()
+
+
+# Where the options and buttons stand, in twips (left, top) of a point inside.
+def frame_left_top(item):
+    return (6480, 120 + 840 * item) if item < 10 else (2760, 120 + 840 * (item - 10))
+
+
+ANSWER_LEFT = {1: 240, 2: 1575, 3: 2880}  # by score: never, sometimes, always
+
+
+def option_point(item, score):
+    left, top = frame_left_top(item)
+    return left + ANSWER_LEFT[score] + 120, top + 270 + 180
+
+
+def frame_bare_point(item):
+    left, top = frame_left_top(item)
+    return left + 90, top + 450
+
+
+DIAGNOSE = (600 + 540, 4920 + 300)
+SOURCE = (600 + 480, 480 + 240)

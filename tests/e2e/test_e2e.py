@@ -1,0 +1,239 @@
+"""End-to-end runs of the real program: pointer, keyboard, message boxes,
+credits, closing, and what a screen reader gets."""
+
+import os
+import sys
+import unittest
+
+import a11y
+from harness import (DIAGNOSE, SOURCE, Failure, Program, XServer, frame_bare_point, option_point,
+                     wait_for)
+
+BINARY = os.environ['TIRVALO_BINARY']
+ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'e2e-artifacts')
+
+TITLE = ' ' * 45 + 'Tirvalo' + ' ' * 44 + 'برمجة / فريق Tirvalo     team@tirvalo.example' + ' ' * 12
+NEVER, SOMETIMES, ALWAYS = 'أبدا', 'أحيانا', 'دائما'
+VERDICTS = {
+    1: 'أنت مصاب بالاكتئاب بشكل جدي ويحتاج الأمر إلى مراجعة الطبيب حالا ',
+    2: 'أنت مصاب بالاكتئاب وتحتاج إلى رعاية وإشراف الطبيب ',
+    3: 'تحتاج إلى تحسين طريقتك في السيطرة على ما تعاني ومساعدة الأهل لك على ذلك ',
+    4: 'أنت في صحة جيدة ',
+}
+INCOMPLETE_TITLE = 'خطـــأ'
+FAREWELL_TITLE = 'إلى اللقاء'
+FAREWELL = 'نتمنى لك صحة نفسية و جسدية جيدة .. عاود التجربة بعد فترة و ستجد تحسنا إن شاء الله'
+
+
+class Run(unittest.TestCase):
+    """One program on one fresh X server per test."""
+
+    def setUp(self):
+        self.x = XServer()
+        self.addCleanup(self.x.stop)
+        self.app = Program(BINARY, self.x)
+        self.addCleanup(self.app.kill)
+        self.tree = a11y.application()
+        self.main = a11y.top_level(self.tree, 'frame')
+
+    def shot(self, name):
+        self.x.screenshot(os.path.join(ARTIFACTS, f'{self.id().split(".")[-1]}-{name}.png'))
+
+    # The accessible controls of the main window, by kind.
+    def frames(self):
+        return [c for c in a11y.children(self.main) if a11y.role(c) == 'panel']
+
+    def options(self, item):
+        return a11y.children(self.frames()[item])
+
+    def button(self, caption):
+        for c in a11y.children(self.main):
+            if a11y.role(c) == 'push button' and a11y.name(c) == caption:
+                return c
+        raise AssertionError(f'no button {caption!r}')
+
+    def verdict_label(self):
+        labels = [c for c in a11y.children(self.main) if a11y.role(c) == 'label']
+        return labels[0]  # Label2 comes first in tab order
+
+    def verdict(self):
+        return a11y.text(self.verdict_label())
+
+    def farewell_ends_the_program(self):
+        box = self.x.window(FAREWELL_TITLE)
+        alert = a11y.top_level(self.tree, 'alert', FAREWELL_TITLE)
+        self.assertIn(FAREWELL, [a11y.name(c) for c in a11y.children(alert)])
+        self.shot('farewell')
+        self.x.focus(box)
+        self.x.key('Return')
+        self.assertEqual(self.app.wait(), 0)
+        out, err = self.app.output
+        self.assertEqual(out, '')
+
+    def test_startup_caption_and_esc(self):
+        self.assertEqual(self.x.name_of(self.app.main), TITLE)
+        self.assertEqual(self.x.geometry(self.app.main)[2:], (792, 573))
+        self.assertIn('"tirvalo"', self.x.prop(self.app.main, 'WM_CLASS'))
+        self.assertIn('Icon (32 x 32)', self.x.prop(self.app.main, '_NET_WM_ICON'))
+        # Item 0 is answered "never" before anyone touches anything.
+        never = self.options(0)[0]
+        self.assertEqual(a11y.name(never), NEVER)
+        self.assertIn('checked', a11y.states(never))
+        self.shot('fresh')
+        self.x.focus(self.app.main)
+        self.x.key('Escape')
+        self.farewell_ends_the_program()
+
+    def test_pointer_run_to_a_verdict(self):
+        # never x 5, sometimes x 10, always x 5: 5 + 20 + 15 = 40, band 3.
+        answers = [1] * 5 + [2] * 10 + [3] * 5
+        for item, score in enumerate(answers):
+            self.x.xdotool('mousemove', *self.app.at(*frame_bare_point(item)))
+            self.app.click_twips(*option_point(item, score))
+        for item, score in enumerate(answers):
+            chosen = self.options(item)[score - 1]
+            self.assertIn('checked', a11y.states(chosen), f'item {item}')
+        self.app.click_twips(*DIAGNOSE)
+        wait_for('the verdict', lambda: self.verdict() == VERDICTS[3])
+        self.assertNotIn('enabled', a11y.states(self.button('التشخيص')))
+        self.shot('verdict')
+
+        # One more point: the verdict clears, then Diagnose gives band 2.
+        self.app.click_twips(*option_point(10, 3))  # was sometimes
+        wait_for('the verdict to clear', lambda: self.verdict() == '')
+        self.assertIn('enabled', a11y.states(self.button('التشخيص')))
+        self.app.click_twips(*DIAGNOSE)
+        wait_for('the new verdict', lambda: self.verdict() == VERDICTS[2])
+
+        self.x.close_request(self.app.main)
+        self.farewell_ends_the_program()
+
+    def test_keyboard_run_to_a_verdict(self):
+        self.x.focus(self.app.main)
+        # Tab enters each item at its first option in tab order; Right steps
+        # towards "always", wrapping.
+        for item in range(1, 20):
+            self.x.key('Tab')
+            option = wait_for(f'item {item} answered', lambda: next(
+                (o for o in self.options(item) if 'checked' in a11y.states(o)), None))
+            self.assertIn('focused', a11y.states(option))
+            steps = {NEVER: 2, SOMETIMES: 1, ALWAYS: 0}[a11y.name(option)]
+            self.x.key(*['Right'] * steps)
+            wait_for(f'item {item} always',
+                     lambda: 'checked' in a11y.states(self.options(item)[2]))
+        self.shot('answered')
+        self.x.key('Tab')
+        wait_for('Diagnose focused', lambda: 'focused' in a11y.states(self.button('التشخيص')))
+        self.shot('diagnose-focused')
+        self.x.key('space')
+        wait_for('the verdict', lambda: self.verdict() == VERDICTS[1])  # 1 + 19 x 3 = 58
+        self.shot('verdict')
+
+        # Source, then back, by keyboard alone.
+        wait_for('Source focused', lambda: 'focused' in a11y.states(self.button('المصدر')))
+        self.x.key('space')
+        credits = self.x.window('^Form2$')
+        self.x.focus(credits)
+        self.x.key('Escape')
+        self.x.gone('^Form2$')
+        self.x.focus(self.app.main)
+        self.x.key('Escape')
+        self.farewell_ends_the_program()
+
+    def test_incomplete_answers_box(self):
+        self.app.click_twips(*option_point(1, 3))
+        self.app.click_twips(*DIAGNOSE)
+        box = self.x.window(INCOMPLETE_TITLE)
+        alert = a11y.top_level(self.tree, 'alert', INCOMPLETE_TITLE)
+        texts = [a11y.name(c) for c in a11y.children(alert) if a11y.role(c) == 'label']
+        self.assertIn('عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 2)',
+                      texts)
+        self.shot('box')
+        self.x.focus(box)
+        self.x.key('Return')
+        self.x.gone(INCOMPLETE_TITLE)
+        self.assertEqual(self.verdict(), '')
+        self.assertIn('enabled', a11y.states(self.button('التشخيص')))
+
+    def test_credits_centred_borderless_and_closed_two_ways(self):
+        for close in ('Escape', 'Back'):
+            self.app.click_twips(*SOURCE)
+            credits = self.x.window('^Form2$')
+            left, top, width, height = self.x.geometry(credits)
+            self.assertEqual((width, height), (312, 247))
+            screen_w, screen_h = self.x.size
+            self.assertLessEqual(abs(left + width / 2 - screen_w / 2), 1)
+            self.assertLessEqual(abs(top + height / 2 - screen_h / 2), 1)
+            hints = self.x.prop(credits, '_MOTIF_WM_HINTS').split('=')[-1].split(',')
+            self.assertEqual(int(hints[2], 0), 0, 'no decorations')  # flags, functions, decorations
+            dialog = a11y.top_level(self.tree, 'dialog')
+            self.assertIn('focused', a11y.states(a11y.children(dialog)[-1]))
+            self.shot(f'credits-{close}')
+
+            # The main window takes no input meanwhile.
+            self.app.click_twips(*option_point(4, 3))
+            self.assertNotIn('checked', a11y.states(self.options(4)[2]))
+
+            if close == 'Escape':
+                self.x.focus(credits)
+                self.x.key('Escape')
+            else:
+                self.x.click(left + 3960 // 15 + 20, top + 2760 // 15 + 16)
+            self.x.gone('^Form2$')
+        self.assertTrue(self.x.windows('Tirvalo'))
+        self.assertIn('checked', a11y.states(self.options(0)[0]))
+        self.assertEqual(self.verdict(), '')
+
+    def test_accessibility_tree(self):
+        self.assertEqual(a11y.name(self.main), ' '.join(TITLE.split()))
+        frames = self.frames()
+        self.assertEqual(len(frames), 20)
+        self.assertEqual(a11y.name(frames[0]), '(0)   يسيطر علي الشعور بالذنب .')
+        self.assertEqual(a11y.name(frames[2]),
+                         '(2)   أشعر بأني فقدت القدرة على إظهار أو تقبل  عواطف و أنفعالات الآخرين ')
+        for item, frame in enumerate(frames):
+            self.assertTrue(a11y.name(frame).startswith(f'({item})'), item)
+            options = a11y.children(frame)
+            self.assertEqual([a11y.role(o) for o in options], ['radio button'] * 3)
+            self.assertEqual([a11y.name(o) for o in options], [NEVER, SOMETIMES, ALWAYS])
+            for option in options:
+                self.assertTrue({'enabled', 'focusable', 'showing'} <= a11y.states(option),
+                                a11y.states(option))
+        self.x.focus(self.app.main)
+        wait_for('the first option focused',
+                 lambda: 'focused' in a11y.states(a11y.children(frames[0])[0]))
+
+        # Buttons, then the three labels; the hidden score boxes are not offered.
+        controls = [c for c in a11y.children(self.main) if a11y.role(c) != 'panel']
+        self.assertEqual([(a11y.role(c), a11y.name(c)) for c in controls][:1],
+                         [('push button', 'التشخيص')])
+        labels = [c for c in controls if a11y.role(c) == 'label']
+        self.assertEqual(len(labels), 3)
+        self.assertEqual([a11y.text_direction(l) for l in labels[1:]], ['rtl', 'rtl'])
+        buttons = [a11y.name(c) for c in controls if a11y.role(c) == 'push button']
+        self.assertEqual(buttons, ['التشخيص', 'المصدر', 'خروج'])
+
+        # An option chosen through its accessible action records like a click.
+        a11y.toggle(self.options(7)[2])
+        wait_for('the toggled option', lambda: 'checked' in a11y.states(self.options(7)[2]))
+
+        # Answer the rest by their actions, then read the verdict as text.
+        for item in range(20):
+            if item not in (0, 7):
+                a11y.toggle(self.options(item)[0])
+        for item in range(1, 20):
+            wait_for(f'item {item}', lambda: 'checked' in a11y.states(self.options(item)[0])
+                     or item == 7)
+        self.app.click_twips(*DIAGNOSE)
+        # 1 x 19 + 3 = 22: good health.
+        wait_for('the verdict', lambda: self.verdict() == VERDICTS[4])
+        self.assertEqual(a11y.text_direction(self.verdict_label()), 'rtl')
+
+
+if __name__ == '__main__':
+    try:
+        XServer().stop()
+    except Failure as error:
+        print(f'end-to-end tests cannot run: {error}', file=sys.stderr)
+        sys.exit(1)
+    unittest.main(verbosity=2)
