@@ -2,6 +2,7 @@
 # machine, build, and run the program or every test.
 
 BUILD ?= build
+SANITIZE_BUILD ?= $(BUILD)-sanitize
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 # CI builds with warnings as errors.
@@ -20,8 +21,16 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) --parallel $(JOBS)
 
+# The whole suite, then again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+		-DTIRVALO_WERROR=$(WERROR) -DTIRVALO_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) --parallel $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
+		ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --parallel $(JOBS)
 
 run: build
 	$(BUILD)/app/tirvalo
@@ -30,4 +39,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

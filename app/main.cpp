@@ -5,42 +5,46 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
-// Qt aborts when it cannot reach a display; say so plainly instead.
-bool displayAvailable(int argc, char **argv)
+bool isSet(const char *name)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
-            return true;
+    const char *value = std::getenv(name);
+    return value && *value;
+}
+
+// Qt ends with an abort when it cannot open its window system (no X server
+// at DISPLAY, an unknown platform plugin); say what went wrong and exit.
+void startupMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (type == QtFatalMsg) {
+        std::fputs("tirvalo: cannot open its window: no usable display was found.\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
     }
-    const auto set = [](const char *name) {
-        const char *value = std::getenv(name);
-        return value && *value;
-    };
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (!displayAvailable(argc, argv)) {
+    if (argc > 1) {
+        std::fprintf(stderr, "tirvalo: takes no command-line arguments (got \"%s\"%s).\n", argv[1],
+                     argc > 2 ? " and more" : "");
+        return 2;
+    }
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
         std::fputs("tirvalo: no display to open the window on (neither DISPLAY nor "
                    "WAYLAND_DISPLAY is set).\n",
                    stderr);
         return 1;
     }
 
+    const QtMessageHandler previous = qInstallMessageHandler(startupMessage);
     QApplication app(argc, argv);
-    // Qt has taken its own options; anything left is not for us.
-    if (QApplication::arguments().size() > 1) {
-        std::fprintf(stderr, "tirvalo: takes no command-line arguments; got \"%s\".\n",
-                     qPrintable(QApplication::arguments().mid(1).join(u' ')));
-        return 2;
-    }
+    qInstallMessageHandler(previous);
 
     forms::setUpApplication(app);
     forms::Form1 window;

@@ -213,3 +213,31 @@ def frame_bare_point(item):
 
 DIAGNOSE = (600 + 540, 4920 + 300)
 SOURCE = (600 + 480, 480 + 240)
+
+
+# The verdict label, in twips: left, top, width, height.
+VERDICT_AREA = (0, 5760, 2295, 1695)
+
+
+def red_pixels(xserver, program, area=VERDICT_AREA):
+    """How many pure red pixels the screen shows in a part of the main window."""
+    x, y = program.at(area[0], area[1])
+    out = xserver.run('import', '-window', 'root', '-crop',
+                      f'{twips(area[2])}x{twips(area[3])}+{x}+{y}', '-depth', '8', 'txt:-')
+    return sum(1 for line in out.splitlines() if '#FF0000' in line)
+
+
+def take_whole_questionnaire(xserver, program, timeout=TIMEOUT):
+    """Answers every item with the pointer, asks for the verdict and waits
+    until it is on screen, then leaves through Esc and the farewell box."""
+    answers = [1, 2, 3, 2] * 5  # 40: band 3
+    for item, score in enumerate(answers):
+        program.click_twips(*option_point(item, score))
+    program.click_twips(*DIAGNOSE)
+    wait_for('the verdict on screen', lambda: red_pixels(xserver, program) > 50, timeout)
+    xserver.focus(program.main)
+    xserver.key('Escape')
+    box = xserver.window('إلى اللقاء', timeout)
+    xserver.focus(box)
+    xserver.key('Return')
+    return program.wait(timeout)
