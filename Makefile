@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 # CI builds with warnings as errors.
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all setup configure build test run format clean
+.PHONY: all setup configure build test run package format clean
 
 all: build
 
@@ -31,6 +31,10 @@ test: build
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
 		ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --parallel $(JOBS)
+
+# The Debian package, in the build tree.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 run: build
 	$(BUILD)/app/tirvalo

@@ -1,0 +1,70 @@
+"""Installs into a temporary prefix and builds the Debian package, checks
+both with Debian's validators, and starts the packaged program."""
+
+import glob
+import os
+import subprocess
+import tempfile
+import unittest
+
+from harness import Program, XServer, wait_for
+
+BUILD = os.environ['TIRVALO_BUILD_DIR']
+
+
+def run(*args, **kwargs):
+    result = subprocess.run(args, capture_output=True, text=True, **kwargs)
+    if result.returncode != 0:
+        raise AssertionError(f'{" ".join(args)} failed:\n{result.stdout}{result.stderr}')
+    return result.stdout + result.stderr
+
+
+class Packaging(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix='tirvalo-package-')
+
+    def test_installed_files_validate(self):
+        prefix = os.path.join(self.tmp, 'prefix')
+        run('cmake', '--install', BUILD, '--prefix', prefix)
+        share = os.path.join(prefix, 'share')
+        self.assertTrue(os.access(os.path.join(prefix, 'bin', 'tirvalo'), os.X_OK))
+        self.assertEqual(run('desktop-file-validate',
+                             os.path.join(share, 'applications', 'tirvalo.desktop')), '')
+        run('appstreamcli', 'validate', '--no-net',
+            os.path.join(share, 'metainfo', 'org.example.tirvalo.metainfo.xml'))
+        for size in (16, 32, 64):
+            icon = os.path.join(share, 'icons', 'hicolor', f'{size}x{size}', 'apps', 'tirvalo.png')
+            self.assertEqual(run('identify', '-format', '%wx%h', icon), f'{size}x{size}')
+
+    def test_debian_package(self):
+        out = os.path.join(self.tmp, 'deb')
+        run('cpack', '-G', 'DEB', '-B', out, '--config', os.path.join(BUILD, 'CPackConfig.cmake'))
+        deb, = glob.glob(os.path.join(out, '*.deb'))
+        depends = run('dpkg-deb', '-f', deb, 'Depends')
+        for needed in ('libqt6widgets6', 'libqt6gui6', 'fonts-kacst', 'fonts-dejavu-extra',
+                       'qt6-translations-l10n'):
+            self.assertIn(needed, depends)
+        # lintian exits non-zero on any error.
+        run('lintian', '--fail-on', 'error', deb)
+
+        root = os.path.join(self.tmp, 'root')
+        run('dpkg-deb', '-x', deb, root)
+        x = XServer()
+        self.addCleanup(x.stop)
+        program = Program(os.path.join(root, 'usr', 'bin', 'tirvalo'), x, accessible=False)
+        self.addCleanup(program.kill)
+        self.assertIn('Tirvalo', x.name_of(program.main))
+        self.assertIn('"tirvalo", "tirvalo"', x.prop(program.main, 'WM_CLASS'))
+        icon = x.prop(program.main, '_NET_WM_ICON')
+        self.assertIn('Icon (16 x 16)', icon)
+        self.assertIn('Icon (32 x 32)', icon)
+        x.focus(program.main)
+        x.key('Escape')
+        box = x.window('إلى اللقاء')
+        x.focus(box)
+        x.key('Return')
+        self.assertEqual(program.wait(), 0)
+
+
+if __name__ == '__main__':
+    unittest.main(verbosity=2)
