@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTranslator>
 
 #include <algorithm>
@@ -65,11 +67,18 @@ void Frame::mouseMoveEvent(QMouseEvent *event)
     // Options track the mouse too and pass their moves up; those are theirs.
     if (!childAt(event->position().toPoint()))
         emit MouseMove();
-    QGroupBox::mouseMoveEvent(event);
+    // QGroupBox's own handler only serves checkable titles, and lays out the
+    // title text on every move to hit-test it.
+    event->accept();
 }
 
 void Frame::paintEvent(QPaintEvent *)
 {
+    if (caption_.text() != title()) {
+        caption_.setText(title());
+        caption_.setTextFormat(Qt::PlainText);
+        caption_.prepare(QTransform(), font());
+    }
     QPainter painter(this);
     const QFontMetrics metrics(font());
     const QRect line = rect().adjusted(0, metrics.height() / 2, -1, -1);
@@ -79,13 +88,18 @@ void Frame::paintEvent(QPaintEvent *)
     painter.drawRect(line.adjusted(1, 1, 0, 0));
 
     const int inset = 8;
-    const int width = std::min(metrics.horizontalAdvance(title()) + 4, this->width() - 2 * inset);
+    const QSizeF size = caption_.size();
+    const int width = std::min(int(size.width()) + 4, this->width() - 2 * inset);
     QRect caption(inset, 0, width, metrics.height());
     if (layoutDirection() == Qt::RightToLeft)
         caption.moveRight(this->width() - 1 - inset);
     painter.fillRect(caption, palette().window());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
+    painter.setClipRect(caption);
+    // Right-aligned when it does not fit, as a right-to-left caption reads.
+    const qreal left = layoutDirection() == Qt::RightToLeft ? caption.right() - size.width() - 1
+                                                            : caption.left() + 2;
+    painter.drawStaticText(QPointF(left, (caption.height() - size.height()) / 2), caption_);
 }
 
 Option::Option(QWidget *parent) : QRadioButton(parent)
@@ -131,9 +145,45 @@ void drawFocusMark(QWidget *control, const QRect &around)
 
 } // namespace
 
-void Option::paintEvent(QPaintEvent *event)
+bool Option::event(QEvent *event)
 {
-    QRadioButton::paintEvent(event);
+    const bool handled = QRadioButton::event(event);
+    // Windows options do not light up under the pointer; without hover
+    // tracking, moving over them repaints nothing.
+    if (event->type() == QEvent::Polish)
+        setAttribute(Qt::WA_Hover, false);
+    return handled;
+}
+
+void Option::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect textArea = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+    if (caption_.text() != option.text) {
+        caption_.setText(option.text);
+        caption_.setTextFormat(Qt::PlainText);
+        caption_.prepare(QTransform(), font());
+    }
+    // The mark as classic Windows draws it: a sunken white circle with a dot.
+    // Fusion's shaded mark costs several times as much to paint.
+    const QRect mark = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+    painter.setBrush(isEnabled() ? Qt::white : palette().color(QPalette::Window));
+    painter.drawEllipse(QRectF(mark).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (isChecked()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(QRectF(mark).adjusted(4, 4, -4, -4));
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const qreal top = textArea.top() + (textArea.height() - caption_.size().height()) / 2;
+    painter.drawStaticText(QPointF(textArea.left(), top), caption_);
+    painter.end();
     drawFocusMark(this, rect());
 }
 

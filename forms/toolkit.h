@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStaticText>
 #include <QWidget>
 
 #include <algorithm>
@@ -93,6 +94,9 @@ protected:
     // Drawn as a Windows frame: an etched line that the caption interrupts,
     // leaving the whole area beneath the caption to the options.
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QStaticText caption_; // laid out once, not on every repaint
 };
 
 // A radio button grouped with the other options of its parent, with the
@@ -114,9 +118,13 @@ signals:
 protected:
     // As on Windows, the whole control answers a click, not just its mark and text.
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QStaticText caption_; // laid out once, not on every repaint
 };
 
 // A push button drawn in its own background colour; Enter and Space press it

@@ -1,0 +1,16 @@
+// The main window exactly as the program starts it, ending at its first frame.
+#include "first_frame.h"
+
+#include "forms/Form1.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    forms::setUpApplication(app);
+    forms::Form1 window;
+    bench::ExitAfterFirstFrame exit(&window);
+    window.show();
+    return QApplication::exec();
+}

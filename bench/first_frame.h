@@ -1,0 +1,39 @@
+// Ends the process as soon as a window's first frame has been drawn and
+// handed to the window system, so a timer around the process measures the
+// time to first frame and nothing after it.
+#pragma once
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdlib>
+
+namespace bench {
+
+class ExitAfterFirstFrame : public QObject {
+public:
+    explicit ExitAfterFirstFrame(QWidget *window) : window_(window)
+    {
+        window->winId(); // create the native window now, to watch it
+        window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // The expose is painted and flushed before the next queued event runs.
+        if (event->type() == QEvent::Expose && window_->windowHandle()->isExposed())
+            QTimer::singleShot(0, [] {
+                QGuiApplication::sync();
+                std::_Exit(0);
+            });
+        return false;
+    }
+
+private:
+    QWidget *window_;
+};
+
+} // namespace bench
