@@ -57,6 +57,32 @@ void setUpApplication(QApplication &app)
 
 // --- Controls ---------------------------------------------------------------
 
+namespace {
+
+// Shaping Arabic is the dearest part of a repaint: captions are laid out once
+// and again only when they change.
+void layOut(QStaticText &cache, const QString &caption, const QFont &font)
+{
+    if (cache.text() == caption)
+        return;
+    cache.setText(caption);
+    cache.setTextFormat(Qt::PlainText);
+    cache.prepare(QTransform(), font);
+}
+
+// Fusion's focus hint is a faint tint; keyboard users need to see at once
+// where they are, so focused controls get a plain dark frame.
+void drawFocusMark(QWidget *control, const QRect &around)
+{
+    if (!control->hasFocus())
+        return;
+    QPainter painter(control);
+    painter.setPen(QPen(QColor(0x00, 0x00, 0x80), 2));
+    painter.drawRect(around.adjusted(1, 1, -1, -1));
+}
+
+} // namespace
+
 Frame::Frame(QWidget *parent) : QGroupBox(parent)
 {
     setMouseTracking(true);
@@ -74,11 +100,7 @@ void Frame::mouseMoveEvent(QMouseEvent *event)
 
 void Frame::paintEvent(QPaintEvent *)
 {
-    if (caption_.text() != title()) {
-        caption_.setText(title());
-        caption_.setTextFormat(Qt::PlainText);
-        caption_.prepare(QTransform(), font());
-    }
+    layOut(caption_, title(), font());
     QPainter painter(this);
     const QFontMetrics metrics(font());
     const QRect line = rect().adjusted(0, metrics.height() / 2, -1, -1);
@@ -130,21 +152,6 @@ bool Option::isGroupTabStop(const std::vector<QWidget *> &tabOrder) const
     return false;
 }
 
-namespace {
-
-// Fusion's focus hint is a faint tint; keyboard users need to see at once
-// where they are, so focused controls get a plain dark frame.
-void drawFocusMark(QWidget *control, const QRect &around)
-{
-    if (!control->hasFocus())
-        return;
-    QPainter painter(control);
-    painter.setPen(QPen(QColor(0x00, 0x00, 0x80), 2));
-    painter.drawRect(around.adjusted(1, 1, -1, -1));
-}
-
-} // namespace
-
 bool Option::event(QEvent *event)
 {
     const bool handled = QRadioButton::event(event);
@@ -161,11 +168,7 @@ void Option::paintEvent(QPaintEvent *)
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRect textArea = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
-    if (caption_.text() != option.text) {
-        caption_.setText(option.text);
-        caption_.setTextFormat(Qt::PlainText);
-        caption_.prepare(QTransform(), font());
-    }
+    layOut(caption_, option.text, font());
     // The mark as classic Windows draws it: a sunken white circle with a dot.
     // Fusion's shaded mark costs several times as much to paint.
     const QRect mark = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);

@@ -240,6 +240,10 @@ void FormsTest::controlsMatchTheLayoutTable()
         QVERIFY(label->alignment() & Qt::AlignHCenter);
         QCOMPARE(label->frameShape(), name == u"Label4"_qs ? QFrame::Box : QFrame::NoFrame);
     }
+    // Where the Windows font is missing, a named free stand-in is used, not
+    // whatever fontconfig would pick.
+    const QString resolved = QFontInfo(control->font()).family();
+    QVERIFY2(control->font().families().contains(resolved), qPrintable(resolved));
     if (name == u"Label3"_qs) {
         QCOMPARE(control->font().families().first(), u"Simplified Arabic"_qs);
         QCOMPARE(control->font().pointSizeF(), 12.0);
