@@ -57,10 +57,11 @@ private:
     }
 };
 
-// A label as read-only text, with its reading direction.
+// A label as read-only text, with its reading direction: the forms' labels
+// and the text of message boxes alike.
 class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit LabelAccessible(Label *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit LabelAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -117,8 +118,10 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("forms::Form"))
         return new FormAccessible(static_cast<Form *>(object));
-    if (className == QLatin1String("forms::Label"))
-        return new LabelAccessible(static_cast<Label *>(object));
+    // Pictures keep Qt's own interface, which presents them as graphics.
+    if (className == QLatin1String("QLabel") && !qobject_cast<Picture *>(object) &&
+        static_cast<QLabel *>(object)->pixmap().isNull())
+        return new LabelAccessible(static_cast<QLabel *>(object));
     return nullptr;
 }
 

@@ -1,7 +1,7 @@
 """Reads the program's accessibility tree over AT-SPI, as a screen reader does."""
 
 import pyatspi
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 
 from harness import wait_for
 
@@ -68,3 +68,23 @@ def toggle(node):
             action.doAction(i)
             return
     raise AssertionError(f'{name(node)!r} offers no toggle action')
+
+
+class Events:
+    """AT-SPI events of some types, as a screen reader would receive them."""
+
+    def __init__(self, *types):
+        self.seen = []
+        self._listener = lambda event: self.seen.append(
+            (event.type, event.source.name if event.source else '', event.any_data))
+        pyatspi.Registry.registerEventListener(self._listener, *types)
+
+    def pump(self):
+        """Delivers what has arrived; returns the events seen so far."""
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return self.seen
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self._listener)

@@ -62,7 +62,8 @@ class Run(unittest.TestCase):
     def farewell_ends_the_program(self):
         box = self.x.window(FAREWELL_TITLE)
         alert = a11y.top_level(self.tree, 'alert', FAREWELL_TITLE)
-        self.assertIn(FAREWELL, [a11y.name(c) for c in a11y.children(alert)])
+        text, = [c for c in a11y.children(alert) if a11y.name(c) == FAREWELL]
+        self.assertEqual(a11y.text_direction(text), 'ltr')  # right-aligned only
         self.shot('farewell')
         self.x.focus(box)
         self.x.key('Return')
@@ -145,9 +146,10 @@ class Run(unittest.TestCase):
         self.app.click_twips(*DIAGNOSE)
         box = self.x.window(INCOMPLETE_TITLE)
         alert = a11y.top_level(self.tree, 'alert', INCOMPLETE_TITLE)
-        texts = [a11y.name(c) for c in a11y.children(alert) if a11y.role(c) == 'label']
-        self.assertIn('عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 2)',
-                      texts)
+        text, = [c for c in a11y.children(alert) if a11y.name(c) ==
+                 'عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 2)']
+        self.assertEqual(a11y.role(text), 'label')
+        self.assertEqual(a11y.text_direction(text), 'rtl')
         self.shot('box')
         self.x.focus(box)
         self.x.key('Return')
@@ -224,10 +226,22 @@ class Run(unittest.TestCase):
         for item in range(1, 20):
             wait_for(f'item {item}', lambda: 'checked' in a11y.states(self.options(item)[0])
                      or item == 7)
+        events = a11y.Events('object:text-changed')
+        self.addCleanup(events.close)
         self.app.click_twips(*DIAGNOSE)
         # 1 x 19 + 3 = 22: good health.
         wait_for('the verdict', lambda: self.verdict() == VERDICTS[4])
         self.assertEqual(a11y.text_direction(self.verdict_label()), 'rtl')
+        # Screen readers learn of the new verdict as inserted text...
+        wait_for('the verdict announced', lambda: any(
+            kind == 'object:text-changed:insert' and data == VERDICTS[4]
+            for kind, _, data in events.pump()))
+        # ...and of its clearing, when an answer changes, as removed text.
+        a11y.toggle(self.options(3)[1])
+        wait_for('the verdict cleared', lambda: any(
+            kind == 'object:text-changed:delete' and data == VERDICTS[4]
+            for kind, _, data in events.pump()))
+        self.assertEqual(self.verdict(), '')
 
 
 if __name__ == '__main__':
