@@ -6,9 +6,19 @@ from gi.repository import Atspi, GLib
 from harness import wait_for
 
 
+def pump():
+    """Lets libatspi handle what the bus has sent (new programs among it)."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
 def application(name='tirvalo'):
     def find():
-        for app in pyatspi.Registry.getDesktop(0):
+        pump()
+        desktop = pyatspi.Registry.getDesktop(0)
+        desktop.clear_cache()  # its list of programs, as of now
+        for app in desktop:
             if app is not None and app.name == name:
                 app.set_cache_mask(Atspi.Cache.NONE)  # read live values, not a cache
                 return app
@@ -81,9 +91,7 @@ class Events:
 
     def pump(self):
         """Delivers what has arrived; returns the events seen so far."""
-        context = GLib.MainContext.default()
-        while context.iteration(False):
-            pass
+        pump()
         return self.seen
 
     def close(self):
