@@ -164,8 +164,15 @@ class Program:
         environment.update(env or {})
         self.process = subprocess.Popen([*prefix, binary], env=environment,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.main = xserver.window('Tirvalo', timeout=60 if prefix else TIMEOUT)
         self.output = None
+
+        def shown():
+            if self.process.poll() is not None:
+                out, err = self.process.communicate()
+                raise Failure(f'the program ended before its window showed, with exit code '
+                              f'{self.process.returncode}:\n{err}')
+            return xserver.windows('Tirvalo')
+        self.main = wait_for('the main window', shown, 60 if prefix else TIMEOUT)[0]
 
     def left_top(self):
         return self.x.geometry(self.main)[:2]
