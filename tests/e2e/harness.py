@@ -42,15 +42,19 @@ class XServer:
     def __init__(self, width=1024, height=768):
         read, write = os.pipe()
         try:
+            # -noreset: without it the server resets when its last client
+            # leaves (an xdotool poll, say), and a program still starting
+            # finds no display.
             self.process = subprocess.Popen(
                 ['Xvfb', '-displayfd', str(write), '-screen', '0', f'{width}x{height}x24',
-                 '-nolisten', 'tcp'],
+                 '-nolisten', 'tcp', '-noreset'],
                 pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         except FileNotFoundError:
             raise Failure('Xvfb is not installed; run tools/setup') from None
         os.close(write)
-        with os.fdopen(read) as pipe:
-            number = pipe.readline().strip()
+        # Kept open as long as the server runs: it writes here again on a reset.
+        self._displayfd = os.fdopen(read)
+        number = self._displayfd.readline().strip()
         if not number:
             self.process.kill()
             raise Failure('Xvfb did not start: no X server for the end-to-end tests')
@@ -151,6 +155,7 @@ class XServer:
     def stop(self):
         self.process.terminate()
         self.process.wait(5)
+        self._displayfd.close()
 
 
 class Program:

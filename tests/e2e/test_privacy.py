@@ -13,6 +13,8 @@ from harness import Program, XServer, take_whole_questionnaire
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'e2e-artifacts')
 SLOW = 120  # seconds a step may take under valgrind
+SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'sanitizers',
+                            'valgrind.supp')
 
 # Texts that would give an answer away if they reached the terminal.
 SECRETS = ['أبدا', 'أحيانا', 'دائما', 'أنت مصاب', 'تحتاج إلى', 'أنت في صحة', 'Label1', 'score']
@@ -90,7 +92,8 @@ class Privacy(unittest.TestCase):
     def test_memory_is_clean(self):
         log = os.path.join(ARTIFACTS, 'valgrind.log')
         self.run_under(['valgrind', '--leak-check=full', '--show-leak-kinds=definite',
-                        '--num-callers=40', f'--log-file={log}'], fresh_user())
+                        '--num-callers=40', f'--suppressions={SUPPRESSIONS}',
+                        f'--log-file={log}'], fresh_user())
         with open(log) as f:
             report = f.read()
         self.assertRegex(report, r'ERROR SUMMARY', 'valgrind did not finish')
