@@ -118,7 +118,8 @@ void Frame::paintEvent(QPaintEvent *)
     painter.fillRect(caption, palette().window());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setClipRect(caption);
-    // Right-aligned when it does not fit, as a right-to-left caption reads.
+    // Aligned where its reading starts, so a caption too wide for the frame
+    // loses its end rather than its number.
     const qreal left = layoutDirection() == Qt::RightToLeft ? caption.right() - size.width() - 1
                                                             : caption.left() + 2;
     painter.drawStaticText(QPointF(left, (caption.height() - size.height()) / 2), caption_);
@@ -169,7 +170,7 @@ void Option::paintEvent(QPaintEvent *)
     initStyleOption(&option);
     const QRect textArea = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
     layOut(caption_, option.text, font());
-    // The mark as classic Windows draws it: a sunken white circle with a dot.
+    // The mark as classic Windows draws it: a white circle with a black dot.
     // Fusion's shaded mark costs several times as much to paint.
     const QRect mark = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
     painter.setRenderHint(QPainter::Antialiasing);
