@@ -10,29 +10,29 @@ namespace forms {
 
 namespace {
 
-CommandButton *makeButton(QWidget *parent, const form1::ButtonSpec &spec)
+CommandButton *makeButton(QWidget *parent, const form1::ButtonRow &row)
 {
     auto *button = new CommandButton(parent);
-    button->setText(text(spec.caption));
-    place(button, spec.where);
-    setBackground(button, spec.background);
-    setDirection(button, spec.direction);
+    button->setText(text(row.caption));
+    place(button, row.where);
+    setBackground(button, row.background);
+    setDirection(button, row.direction);
     return button;
 }
 
-Label *makeLabel(QWidget *parent, const form1::LabelSpec &spec)
+Label *makeLabel(QWidget *parent, const form1::LabelRow &row)
 {
     auto *label = new Label(parent);
-    label->setText(text(spec.caption));
-    place(label, spec.where);
-    if (spec.text)
-        setTextColour(label, *spec.text);
-    if (spec.background)
-        setBackground(label, *spec.background);
-    label->setBorder(spec.border);
+    label->setText(text(row.caption));
+    place(label, row.where);
+    if (row.text)
+        setTextColour(label, *row.text);
+    if (row.background)
+        setBackground(label, *row.background);
+    label->setBorder(row.border);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    setDirection(label, spec.direction);
-    label->setFont(makeFont(*spec.font));
+    setDirection(label, row.direction);
+    label->setFont(makeFont(*row.font));
     return label;
 }
 

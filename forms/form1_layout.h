@@ -18,10 +18,10 @@ inline constexpr int CaptionLeadingSpaces = 45;
 inline constexpr std::string_view Title = "Tirvalo";
 inline constexpr int CaptionMiddleSpaces = 44;
 
-inline constexpr FontSpec SimplifiedArabic12Bold{&SimplifiedArabic, 12.0, true};
-inline constexpr FontSpec MsSansSerif975Bold{&MsSansSerif, 9.75, true};
+inline constexpr FontDesign SimplifiedArabic12Bold{&SimplifiedArabic, 12.0, true};
+inline constexpr FontDesign MsSansSerif975Bold{&MsSansSerif, 9.75, true};
 
-struct ButtonSpec {
+struct ButtonRow {
     std::string_view caption;
     Twips where;
     Rgb background;
@@ -29,14 +29,14 @@ struct ButtonSpec {
     int tabIndex;
 };
 
-inline constexpr ButtonSpec Command2{
+inline constexpr ButtonRow Command2{
     "المصدر", {600, 480, 975, 495}, 0xC0FFC0, Direction::RightToLeft, 103};
-inline constexpr ButtonSpec Command1{
+inline constexpr ButtonRow Command1{
     "التشخيص", {600, 4920, 1095, 615}, 0xC0C000, Direction::LeftToRight, 100};
-inline constexpr ButtonSpec Command3{
+inline constexpr ButtonRow Command3{
     "خروج", {2760, 1080, 975, 495}, 0xC0FFC0, Direction::RightToLeft, 104}; // the cancel button
 
-struct LabelSpec {
+struct LabelRow {
     std::string_view caption;
     Twips where;
     int tabIndex;
@@ -44,10 +44,10 @@ struct LabelSpec {
     std::optional<Rgb> background; // none: transparent
     Border border;
     Direction direction;
-    const FontSpec *font;
+    const FontDesign *font;
 };
 
-inline constexpr LabelSpec Label3{
+inline constexpr LabelRow Label3{
     "قم بإختيار ما تشعر به بصدق من بين الأختبارات العشرون المعروضة لتتعرف مدى حاجتك لطبيب نفسي و "
     "هل تعاني من أكتئاب أم لا .",
     {120, 1440, 2415, 2055},
@@ -58,23 +58,23 @@ inline constexpr LabelSpec Label3{
     Direction::RightToLeft,
     &SimplifiedArabic12Bold};
 
-inline constexpr LabelSpec Label4{"ملاحظة : للحصول على أفضل عرض عدل دقة شاشتك إلى  800 ×600",
-                                  {120, 3840, 2415, 495},
-                                  105,
-                                  0xFF0000,
-                                  std::nullopt,
-                                  Border::FlatSingle,
-                                  Direction::RightToLeft,
-                                  &DialogFont};
+inline constexpr LabelRow Label4{"ملاحظة : للحصول على أفضل عرض عدل دقة شاشتك إلى  800 ×600",
+                                 {120, 3840, 2415, 495},
+                                 105,
+                                 0xFF0000,
+                                 std::nullopt,
+                                 Border::FlatSingle,
+                                 Direction::RightToLeft,
+                                 &DialogFont};
 
-inline constexpr LabelSpec Label2{"",
-                                  {0, 5760, 2295, 1695},
-                                  101,
-                                  0xFF0000,
-                                  std::nullopt,
-                                  Border::None,
-                                  Direction::RightToLeft,
-                                  &MsSansSerif975Bold};
+inline constexpr LabelRow Label2{"",
+                                 {0, 5760, 2295, 1695},
+                                 101,
+                                 0xFF0000,
+                                 std::nullopt,
+                                 Border::None,
+                                 Direction::RightToLeft,
+                                 &MsSansSerif975Bold};
 
 // The item arrays. Items 0-9 fill the right-hand column, 10-19 the middle one.
 inline constexpr Rgb FrameBackground = 0xC0C0FF;

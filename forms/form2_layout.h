@@ -10,7 +10,7 @@ inline constexpr int ClientWidth = 4680;             // twips
 inline constexpr int ClientHeight = 3705;
 inline constexpr Rgb Background = 0xC0FFC0;
 
-inline constexpr FontSpec SimplifiedArabic1425Bold{&SimplifiedArabic, 14.25, true};
+inline constexpr FontDesign SimplifiedArabic1425Bold{&SimplifiedArabic, 14.25, true};
 
 // Label2: the credit for the idea.
 inline constexpr Twips Label2{240, 240, 3855, 1095};

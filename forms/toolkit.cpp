@@ -28,15 +28,15 @@ QColor colour(Rgb rgb)
     return QColor::fromRgb(QRgb(0xFF000000u | rgb));
 }
 
-QFont makeFont(const FontSpec &spec)
+QFont makeFont(const FontDesign &design)
 {
     QStringList families;
-    for (const char *family : *spec.families)
+    for (const char *family : *design.families)
         families << QString::fromUtf8(family);
     QFont f;
     f.setFamilies(families);
-    f.setPointSizeF(spec.pointSize);
-    f.setBold(spec.bold);
+    f.setPointSizeF(design.pointSize);
+    f.setBold(design.bold);
     return f;
 }
 

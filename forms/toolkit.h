@@ -58,14 +58,14 @@ using FontFamilies = std::array<const char *, 3>;
 inline constexpr FontFamilies MsSansSerif{"MS Sans Serif", "DejaVu Sans Condensed", "DejaVu Sans"};
 inline constexpr FontFamilies SimplifiedArabic{"Simplified Arabic", "KacstNaskh", "DejaVu Sans"};
 
-struct FontSpec {
+struct FontDesign {
     const FontFamilies *families;
     double pointSize;
     bool bold;
 };
 
-inline constexpr FontSpec DialogFont{&MsSansSerif, 8.0, false};
-QFont makeFont(const FontSpec &spec);
+inline constexpr FontDesign DialogFont{&MsSansSerif, 8.0, false};
+QFont makeFont(const FontDesign &design);
 
 // Fusion (which honours every colour), the default dialog font, the
 // right-to-left layout and Qt's Arabic strings for standard buttons.
