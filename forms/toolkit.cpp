@@ -191,6 +191,30 @@ void Option::paintEvent(QPaintEvent *)
     drawFocusMark(this, rect());
 }
 
+void Option::mousePressEvent(QMouseEvent *event)
+{
+    armed_ = event->button() == Qt::LeftButton && hitButton(event->position().toPoint());
+    event->setAccepted(armed_);
+}
+
+void Option::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !armed_) {
+        event->ignore();
+        return;
+    }
+    armed_ = false;
+    if (hitButton(event->position().toPoint()))
+        click();
+    event->accept();
+}
+
+void Option::mouseMoveEvent(QMouseEvent *event)
+{
+    // Moves over an option are its own; they never reach the frame.
+    event->accept();
+}
+
 void Option::focusInEvent(QFocusEvent *event)
 {
     QRadioButton::focusInEvent(event);

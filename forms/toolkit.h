@@ -122,9 +122,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A press only arms the option and a release over it chooses it. Qt's own
+    // handler repaints at once to show a pressed look that this mark lacks.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     QStaticText caption_; // laid out once, not on every repaint
+    bool armed_ = false;
 };
 
 // A push button drawn in its own background colour; Enter and Space press it
