@@ -7,6 +7,8 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 # CI builds with warnings as errors.
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
+# ON builds with AddressSanitizer and UndefinedBehaviorSanitizer.
+SANITIZE ?= OFF
 
 .PHONY: all setup configure build test run package format clean
 
@@ -16,7 +18,8 @@ setup:
 	@tools/setup
 
 configure: setup
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTIRVALO_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTIRVALO_WERROR=$(WERROR) \
+		-DTIRVALO_SANITIZE=$(SANITIZE)
 
 build: configure
 	cmake --build $(BUILD) --parallel $(JOBS)
@@ -25,9 +28,7 @@ build: configure
 # UndefinedBehaviorSanitizer.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-		-DTIRVALO_WERROR=$(WERROR) -DTIRVALO_SANITIZE=ON
-	cmake --build $(SANITIZE_BUILD) --parallel $(JOBS)
+	$(MAKE) --no-print-directory build BUILD=$(SANITIZE_BUILD) SANITIZE=ON
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
 		ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --parallel $(JOBS)
