@@ -178,13 +178,12 @@ class Program:
                               f'{self.process.returncode}:\n{err}')
             return xserver.windows('Tirvalo')
         self.main = wait_for('the main window', shown, 60 if prefix else TIMEOUT)[0]
-
-    def left_top(self):
-        return self.x.geometry(self.main)[:2]
+        # Nothing moves the window (there is no window manager): read it once.
+        self.origin = xserver.geometry(self.main)[:2]
 
     def at(self, left_twips, top_twips):
         """A point of the main window's client area, in screen pixels."""
-        x, y = self.left_top()
+        x, y = self.origin
         return x + twips(left_twips), y + twips(top_twips)
 
     def click_twips(self, left, top):
