@@ -413,7 +413,7 @@ void Form::showModal()
 
 bool Form::isTabStop(QWidget *control) const
 {
-    if (!control->isEnabled() || !control->isVisibleTo(const_cast<Form *>(this)) ||
+    if (!control->isEnabled() || !control->isVisibleTo(this) ||
         !(control->focusPolicy() & Qt::TabFocus))
         return false;
     auto *option = qobject_cast<Option *>(control);
