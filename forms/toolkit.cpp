@@ -215,21 +215,6 @@ void Option::mouseMoveEvent(QMouseEvent *event)
     event->accept();
 }
 
-void Option::focusInEvent(QFocusEvent *event)
-{
-    QRadioButton::focusInEvent(event);
-    switch (event->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-    case Qt::OtherFocusReason:
-        setChecked(true); // no-op, and no Click, when already selected
-        break;
-    default: // mouse (the click selects), window activation, popups
-        break;
-    }
-}
-
 void Option::keyPressEvent(QKeyEvent *event)
 {
     int step = 0;
@@ -257,9 +242,10 @@ void Option::keyPressEvent(QKeyEvent *event)
     const auto here = std::find(row.begin(), row.end(), this);
     if (here != row.end()) {
         const auto n = std::ptrdiff_t(row.size());
-        const auto next = ((here - row.begin()) + step + n) % n;
-        focusByKeyboard(row[std::size_t(next)],
-                        step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        Option *next = row[std::size_t(((here - row.begin()) + step + n) % n)];
+        next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        // An arrow is the person choosing: the option it lands on is selected.
+        next->setChecked(true);
     }
     event->accept();
 }
@@ -441,7 +427,7 @@ bool Form::focusNextPrevChild(bool next)
     QWidget *target = nextTabStop(focusWidget(), next);
     if (!target)
         return false;
-    focusByKeyboard(target, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 
@@ -452,7 +438,7 @@ void Form::showEvent(QShowEvent *event)
         return;
     shown_ = true;
     if (QWidget *first = nextTabStop(nullptr, true))
-        focusByKeyboard(first, Qt::OtherFocusReason);
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void Form::closeEvent(QCloseEvent *event)
@@ -463,15 +449,6 @@ void Form::closeEvent(QCloseEvent *event)
     }
     event->accept();
     emit unloaded();
-}
-
-void focusByKeyboard(QWidget *control, Qt::FocusReason reason)
-{
-    control->setFocus(reason);
-    // The focus-in event does the same when it arrives; it does not arrive
-    // while the window is inactive, and the option must be selected anyway.
-    if (auto *option = qobject_cast<Option *>(control))
-        option->setChecked(true);
 }
 
 void messageBox(QWidget *owner, const QString &text, tirvalo::MessageStyle style,

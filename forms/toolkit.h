@@ -99,10 +99,11 @@ private:
     QStaticText caption_; // laid out once, not on every repaint
 };
 
-// A radio button grouped with the other options of its parent, with the
-// Windows rules: it raises Click whenever it becomes selected, by mouse, key,
-// assistive technology or by receiving the focus other than by a mouse click.
-// Arrow keys move among the group's options from left to right, wrapping.
+// A radio button grouped with the other options of its parent. It raises
+// Click whenever the person selects it: a click, Space, an arrow key or an
+// assistive technology's action. The focus alone never selects it, so no
+// answer is ever recorded that nobody gave. Arrow keys move among the
+// group's options from left to right, wrapping, and select where they land.
 class Option : public QRadioButton {
     Q_OBJECT
 public:
@@ -120,7 +121,6 @@ protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     // A press only arms the option and a release over it chooses it. Qt's own
     // handler repaints at once to show a pressed look that this mark lacks.
@@ -251,10 +251,6 @@ private:
     bool shown_ = false;
     bool unloading_ = false;
 };
-
-// Moves the focus as the keyboard does: an option that receives it this way
-// becomes selected.
-void focusByKeyboard(QWidget *control, Qt::FocusReason reason);
 
 // A modal message box with an OK button alone and no icon, laid out by the
 // Windows style bits. Returns once it has been dismissed.

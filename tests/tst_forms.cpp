@@ -153,8 +153,11 @@ private slots:
     void controlsMatchTheLayoutTable();
     void itemArraysMatchTheLayoutTable();
     void framesCoverScoreBoxesAndExit();
-    void startsWithItemZeroAnsweredNever();
+    void startsWithNoAnswer();
     void tabStopsAtOneOptionPerItem();
+    void tabbingThroughAnswersNothing();
+    void spaceAnswersTheFocusedOption();
+    void pressReleasedOffAnOptionRecordsNothing();
     void arrowKeysMoveWithinAnItem();
     void pointerMovementOverFrameAndOption();
     void wholeQuestionnaireByMouse();
@@ -317,36 +320,39 @@ void FormsTest::framesCoverScoreBoxesAndExit()
     QCOMPARE(window->questionnaire().CurrentItem(), tirvalo::Int16(11));
 }
 
-void FormsTest::startsWithItemZeroAnsweredNever()
+void FormsTest::startsWithNoAnswer()
 {
     QCOMPARE(QApplication::focusWidget(), window->Option0(0));
-    QVERIFY(window->Option0(0)->isChecked());
-    QStringList expected(20, QString());
-    expected[0] = u"1"_qs;
-    QCOMPARE(scores(*window), expected);
+    for (auto *option : window->Option0)
+        QVERIFY(!option->isChecked());
+    QCOMPARE(scores(*window), QStringList(20, QString()));
     QVERIFY(window->Command1->isEnabled());
     QVERIFY(window->Label2->text().isEmpty());
+
+    // Window activation hands the focus back; it still answers nothing.
+    auto other = std::make_unique<QWidget>();
+    other->show();
+    other->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(other.get()));
+    reactivate();
+    QCOMPARE(QApplication::focusWidget(), window->Option0(0));
+    QVERIFY(!window->Option0(0)->isChecked());
 }
 
 void FormsTest::tabStopsAtOneOptionPerItem()
 {
-    QSignalSpy clicks1(window->Option0(3), &forms::Option::Click);
+    QSignalSpy clicks(window->Option0(0), &forms::Option::Click);
 
-    // Item 1 has no answer: Tab stops at its first option in tab order,
-    // Option0(3) "sometimes", which selects itself and records "2".
+    // While an item has no answer Tab stops at its first option in tab
+    // order, and selects nothing: item 1 at Option0(3) "sometimes".
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), window->Option0(3));
-    QVERIFY(window->Option0(3)->isChecked());
-    QCOMPARE(window->Label1(1)->text(), u"2"_qs);
-    QCOMPARE(clicks1.size(), 1);
-
-    // Back to item 0 lands on its selected option and records nothing new.
-    QSignalSpy clicks0(window->Option0(0), &forms::Option::Click);
+    QVERIFY(!window->Option0(3)->isChecked());
     press(Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), window->Option0(0));
-    QCOMPARE(clicks0.size(), 0);
+    QVERIFY(!window->Option0(0)->isChecked());
 
-    // Change item 1 to "always" by mouse; Tab now stops there.
+    // Once item 1 is answered "always", Tab stops there.
     QTest::mouseClick(window->Option0(4), Qt::LeftButton);
     QCOMPARE(window->Label1(1)->text(), u"3"_qs);
     window->Option0(0)->setFocus(Qt::MouseFocusReason);
@@ -366,7 +372,54 @@ void FormsTest::tabStopsAtOneOptionPerItem()
     QCOMPARE(QApplication::focusWidget(), window->Command3);
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), window->Option0(0));
-    QCOMPARE(clicks1.size(), 1);
+    QCOMPARE(clicks.size(), 0);
+    QStringList expected(20, QString());
+    expected[1] = u"3"_qs;
+    QCOMPARE(scores(*window), expected);
+}
+
+void FormsTest::tabbingThroughAnswersNothing()
+{
+    // Twenty Tabs reach Diagnose; Space on it finds item 0 unanswered.
+    for (int i = 0; i < 20; ++i)
+        press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->Command1);
+    SeenBox seen;
+    dismissNextBox(seen);
+    press(Qt::Key_Space);
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, u"عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 0)"_qs);
+    QCOMPARE(scores(*window), QStringList(20, QString()));
+    QVERIFY(window->Label2->text().isEmpty());
+}
+
+void FormsTest::spaceAnswersTheFocusedOption()
+{
+    press(Qt::Key_Space);
+    QVERIFY(window->Option0(0)->isChecked());
+    QCOMPARE(window->Label1(0)->text(), u"1"_qs);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Space); // item 1's first stop is "sometimes"
+    QCOMPARE(window->Label1(1)->text(), u"2"_qs);
+    QCOMPARE(window->questionnaire().CurrentItem(), tirvalo::Int16(1));
+}
+
+void FormsTest::pressReleasedOffAnOptionRecordsNothing()
+{
+    auto *option = window->Option0(OptionTable[4][2]);
+    QSignalSpy clicks(option, &forms::Option::Click);
+    QTest::mousePress(option, Qt::LeftButton, {}, QPoint(8, 10));
+    QTest::mouseMove(option, QPoint(-40, 10));
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {},
+                        window->Frame1(4)->mapTo(window.get(), QPoint(4, 30)));
+    QCOMPARE(clicks.size(), 0);
+    QVERIFY(!option->isChecked());
+    QCOMPARE(scores(*window), QStringList(20, QString()));
+
+    // Pressed and released on it, it answers.
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, 10));
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(window->Label1(4)->text(), u"3"_qs);
 }
 
 void FormsTest::arrowKeysMoveWithinAnItem()
@@ -405,7 +458,7 @@ void FormsTest::pointerMovementOverFrameAndOption()
     QCOMPARE(window->questionnaire().CurrentItem(), tirvalo::Int16(12));
 
     // Moving writes and clears nothing.
-    QCOMPARE(scores(*window).join(u','), u"1"_qs + QString(19, u','));
+    QCOMPARE(scores(*window), QStringList(20, QString()));
 
     // An answer goes to its own item whatever the pointer last crossed.
     QTest::keyClick(option5, Qt::Key_Space);
@@ -441,11 +494,12 @@ void FormsTest::wholeQuestionnaireByMouse()
 
 void FormsTest::wholeQuestionnaireByKeyboard()
 {
-    // Item 0 starts at never. For every other item Tab lands on its first
-    // option in tab order; arrows then step left to right, wrapping.
+    // Space answers item 0 "never"; every other item is entered by Tab at
+    // its first option in tab order, and Right steps to "always", wrapping.
+    press(Qt::Key_Space);
     for (int item = 1; item < 20; ++item) {
         press(Qt::Key_Tab);
-        // Move right until "always" is selected.
+        QCOMPARE(window->Label1(item)->text(), QString());
         for (int guard = 0; guard < 3 && window->Label1(item)->text() != u"3"_qs; ++guard)
             press(Qt::Key_Right);
         QCOMPARE(window->Label1(item)->text(), u"3"_qs);
@@ -463,6 +517,7 @@ void FormsTest::wholeQuestionnaireByKeyboard()
 
 void FormsTest::incompleteAnswersBox()
 {
+    QTest::mouseClick(window->Option0(OptionTable[0][2]), Qt::LeftButton);
     QTest::mouseClick(window->Option0(OptionTable[1][0]), Qt::LeftButton);
     const QStringList before = state();
 

@@ -36,23 +36,27 @@ QString brokenInvariant(const Form1 &w)
         const QString score = w.Label1(item)->text();
         if (!(score.isEmpty() || score == u"1"_qs || score == u"2"_qs || score == u"3"_qs))
             return u"Label1(%1) holds %2"_qs.arg(item).arg(score);
-        if (score.isEmpty()) {
-            complete = false;
-            continue;
-        }
-        sum += score.toInt();
+        // Only the person answers: an option is selected exactly when its
+        // item holds a score, however the focus wandered.
         int checked = 0;
         for (int k = 0; k < tirvalo::OptionsPerItem; ++k) {
             const auto *option = w.Option0(item * tirvalo::OptionsPerItem + k);
             if (!option->isChecked())
                 continue;
             ++checked;
+            if (score.isEmpty())
+                return u"item %1 shows %2, which nobody recorded"_qs.arg(item).arg(option->text());
             const bool agrees = (option->text() == u"أبدا"_qs && score == u"1"_qs) ||
                                 (option->text() == u"أحيانا"_qs && score == u"2"_qs) ||
                                 (option->text() == u"دائما"_qs && score == u"3"_qs);
             if (!agrees)
                 return u"item %1 shows %2 but scores %3"_qs.arg(item).arg(option->text(), score);
         }
+        if (score.isEmpty()) {
+            complete = false;
+            continue;
+        }
+        sum += score.toInt();
         if (checked != 1)
             return u"item %1 is answered but shows %2 options selected"_qs.arg(item).arg(checked);
     }

@@ -76,10 +76,15 @@ class Run(unittest.TestCase):
         self.assertEqual(self.x.geometry(self.app.main)[2:], (792, 573))
         self.assertIn('"tirvalo"', self.x.prop(self.app.main, 'WM_CLASS'))
         self.assertIn('Icon (32 x 32)', self.x.prop(self.app.main, '_NET_WM_ICON'))
-        # Item 0 is answered "never" before anyone touches anything.
+        # Nothing is answered before anyone touches anything; the focus waits
+        # on item 0's "never".
+        self.x.focus(self.app.main)
         never = self.options(0)[0]
         self.assertEqual(a11y.name(never), NEVER)
-        self.assertIn('checked', a11y.states(never))
+        wait_for('the first option focused', lambda: 'focused' in a11y.states(never))
+        for item in range(20):
+            for option in self.options(item):
+                self.assertNotIn('checked', a11y.states(option), f'item {item}')
         self.shot('fresh')
         self.x.focus(self.app.main)
         self.x.key('Escape')
@@ -111,14 +116,18 @@ class Run(unittest.TestCase):
 
     def test_keyboard_run_to_a_verdict(self):
         self.x.focus(self.app.main)
-        # Tab enters each item at its first option in tab order; Right steps
-        # towards "always", wrapping.
+        # Space answers item 0 "never". Tab enters each other item at its
+        # first option in tab order, selecting nothing; Right steps towards
+        # "always", wrapping, and selects as it goes.
+        wait_for('item 0 focused', lambda: 'focused' in a11y.states(self.options(0)[0]))
+        self.x.key('space')
+        wait_for('item 0 answered', lambda: 'checked' in a11y.states(self.options(0)[0]))
         for item in range(1, 20):
             self.x.key('Tab')
-            option = wait_for(f'item {item} answered', lambda: next(
-                (o for o in self.options(item) if 'checked' in a11y.states(o)), None))
-            self.assertIn('focused', a11y.states(option))
-            steps = {NEVER: 2, SOMETIMES: 1, ALWAYS: 0}[a11y.name(option)]
+            option = wait_for(f'item {item} focused', lambda: next(
+                (o for o in self.options(item) if 'focused' in a11y.states(o)), None))
+            self.assertEqual([o for o in self.options(item) if 'checked' in a11y.states(o)], [])
+            steps = {NEVER: 2, SOMETIMES: 1, ALWAYS: 3}[a11y.name(option)]
             self.x.key(*['Right'] * steps)
             wait_for(f'item {item} always',
                      lambda: 'checked' in a11y.states(self.options(item)[2]))
@@ -142,6 +151,7 @@ class Run(unittest.TestCase):
         self.farewell_ends_the_program()
 
     def test_incomplete_answers_box(self):
+        self.app.click_twips(*option_point(0, 2))
         self.app.click_twips(*option_point(1, 3))
         self.app.click_twips(*DIAGNOSE)
         box = self.x.window(INCOMPLETE_TITLE)
@@ -183,7 +193,7 @@ class Run(unittest.TestCase):
                 self.x.click(left + 3960 // 15 + 20, top + 2760 // 15 + 16)
             self.x.gone('^Form2$')
         self.assertTrue(self.x.windows('Tirvalo'))
-        self.assertIn('checked', a11y.states(self.options(0)[0]))
+        self.assertNotIn('checked', a11y.states(self.options(0)[0]))
         self.assertEqual(self.verdict(), '')
 
     def test_accessibility_tree(self):
@@ -221,9 +231,9 @@ class Run(unittest.TestCase):
 
         # Answer the rest by their actions, then read the verdict as text.
         for item in range(20):
-            if item not in (0, 7):
+            if item != 7:
                 a11y.toggle(self.options(item)[0])
-        for item in range(1, 20):
+        for item in range(20):
             wait_for(f'item {item}', lambda: 'checked' in a11y.states(self.options(item)[0])
                      or item == 7)
         events = a11y.Events('object:text-changed')
