@@ -62,6 +62,7 @@ Form1::Form1(QWidget *parent)
     Label3 = makeLabel(this, form1::Label3);
     Label4 = makeLabel(this, form1::Label4);
     Label2 = makeLabel(this, form1::Label2);
+    Label2->announceChanges(); // the verdict
 
     for (int item = 0; item < tirvalo::ItemCount; ++item) {
         auto *frame = new Frame(this);

@@ -40,6 +40,9 @@ Form2::Form2(QWidget *owner) : Form(owner, Qt::Dialog | Qt::FramelessWindowHint)
     place(Command1, form2::Command1);
     setBackground(Command1, Command1Background);
 
+    // Its caption is never shown; a listener hears the name of the button
+    // that opened it.
+    setAccessibleName(text(AccessibleName));
     Image1->setAccessibleName(QStringLiteral("Tirvalo"));
 
     stack({Label2, Label1, Image1}, {Command1}); // Image1 is windowless, as labels are

@@ -11,13 +11,14 @@ namespace {
 
 const char *const HiddenProperty = "forms_hidden_from_at";
 
-// A form as a window whose controls are read in tab-index order.
+const char *const AnnouncedProperty = "forms_announced";
+
+// A form as a dialog whose controls are read in tab-index order. Screen
+// readers read a dialog's static texts when it opens, and the forms' texts
+// (instructions, notes, credits) are what a person needs to hear first.
 class FormAccessible : public QAccessibleWidget {
 public:
-    explicit FormAccessible(Form *form)
-        : QAccessibleWidget(form, form->windowType() == Qt::Dialog ? QAccessible::Dialog
-                                                                   : QAccessible::Window)
-    {}
+    explicit FormAccessible(Form *form) : QAccessibleWidget(form, QAccessible::Dialog) {}
 
     int childCount() const override { return int(controls().size()); }
 
@@ -39,7 +40,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         // The caption pads with runs of spaces that a reader need not hear.
-        if (t == QAccessible::Name)
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
             return widget()->windowTitle().simplified();
         return QAccessibleWidget::text(t);
     }
@@ -62,6 +63,12 @@ private:
 class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit LabelAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override
+    {
+        return label()->property(AnnouncedProperty).toBool() ? QAccessible::Notification
+                                                             : QAccessible::StaticText;
+    }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -114,10 +121,60 @@ private:
     QLabel *label() const { return static_cast<QLabel *>(widget()); }
 };
 
+// An option as a radio button, pressed or toggled by assistive technology
+// as by a click. Qt would also name the option's frame as its label, and the
+// statement would be read twice: once as the frame's name, once as the label.
+class OptionAccessible : public QAccessibleWidget {
+public:
+    explicit OptionAccessible(Option *option) : QAccessibleWidget(option, QAccessible::RadioButton)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return option()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = option()->isChecked();
+        return s;
+    }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation) const override
+    {
+        return {};
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{toggleAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name != toggleAction() && name != pressAction())
+            return QAccessibleWidget::doAction(name);
+        if (option()->isEnabled())
+            option()->click();
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    Option *option() const { return static_cast<Option *>(widget()); }
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("forms::Form"))
         return new FormAccessible(static_cast<Form *>(object));
+    if (className == QLatin1String("forms::Option"))
+        return new OptionAccessible(static_cast<Option *>(object));
     // Pictures keep Qt's own interface, which presents them as graphics.
     if (className == QLatin1String("QLabel") && !qobject_cast<Picture *>(object) &&
         static_cast<QLabel *>(object)->pixmap().isNull())
@@ -151,18 +208,27 @@ void Label::setCaption(const QString &caption)
     if (before == caption)
         return;
     setText(caption);
-    // Screen readers announce text changes; a verdict that appears or is
-    // cleared is one.
-    if (!isHiddenFromAssistiveTechnology(this)) {
-        if (!before.isEmpty()) {
-            QAccessibleTextRemoveEvent removed(this, 0, before);
-            QAccessible::updateAccessibility(&removed);
-        }
-        if (!caption.isEmpty()) {
-            QAccessibleTextInsertEvent inserted(this, 0, caption);
-            QAccessible::updateAccessibility(&inserted);
-        }
+    if (isHiddenFromAssistiveTechnology(this))
+        return;
+    if (!before.isEmpty()) {
+        QAccessibleTextRemoveEvent removed(this, 0, before);
+        QAccessible::updateAccessibility(&removed);
     }
+    if (!caption.isEmpty()) {
+        QAccessibleTextInsertEvent inserted(this, 0, caption);
+        QAccessible::updateAccessibility(&inserted);
+    }
+    // Screen readers such as Orca do not read a label's text changes, but
+    // they do read a notification that shows, whatever has the focus.
+    if (property(AnnouncedProperty).toBool()) {
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+}
+
+void Label::announceChanges()
+{
+    setProperty(AnnouncedProperty, true);
 }
 
 } // namespace forms

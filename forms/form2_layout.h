@@ -5,8 +5,9 @@
 
 namespace forms::form2 {
 
-inline constexpr std::string_view Caption = "Form2"; // never shown: no title bar
-inline constexpr int ClientWidth = 4680;             // twips
+inline constexpr std::string_view Caption = "Form2";         // never shown: no title bar
+inline constexpr std::string_view AccessibleName = "المصدر"; // what screen readers call it
+inline constexpr int ClientWidth = 4680;                     // twips
 inline constexpr int ClientHeight = 3705;
 inline constexpr Rgb Background = 0xC0FFC0;
 

@@ -153,6 +153,9 @@ public:
     explicit Label(QWidget *parent);
     void setBorder(Border border);
     void setCaption(const QString &caption);
+    // Makes every change of the caption a notification that a screen
+    // reader speaks at once, wherever the focus is: for a result.
+    void announceChanges();
 };
 
 // A picture shown unscaled from the control's top-left corner. A GIF shows

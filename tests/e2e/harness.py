@@ -158,6 +158,44 @@ class XServer:
         self._displayfd.close()
 
 
+class WindowManager:
+    """A real window manager on an X server: openbox, or IceWM with its task bar."""
+
+    COMMANDS = {
+        'openbox': ['openbox', '--sm-disable'],
+        'icewm': ['icewm-session'],
+    }
+
+    def __init__(self, xserver, name='openbox'):
+        self.x = xserver
+        self.name = name
+        try:
+            self.process = subprocess.Popen(self.COMMANDS[name], env=xserver.env(),
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                            start_new_session=True)
+        except FileNotFoundError:
+            raise Failure(f'{name} is not installed; run tools/setup') from None
+
+        def managing():
+            if self.process.poll() is not None:
+                raise Failure(f'{name} ended at start with exit code {self.process.returncode}')
+            out = xserver.run('xprop', '-root', '_NET_SUPPORTING_WM_CHECK', check=False)
+            return 'window id' in out
+        wait_for(f'{name} to manage the screen', managing)
+
+    def stop(self):
+        # icewm-session starts the manager and its task bar as children.
+        try:
+            os.killpg(self.process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            self.process.wait(5)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+
+
 class Program:
     """The tirvalo binary on an X server; `prefix` wraps it (strace, valgrind)."""
 
@@ -178,8 +216,18 @@ class Program:
                               f'{self.process.returncode}:\n{err}')
             return xserver.windows('Tirvalo')
         self.main = wait_for('the main window', shown, 60 if prefix else TIMEOUT)[0]
-        # Nothing moves the window (there is no window manager): read it once.
-        self.origin = xserver.geometry(self.main)[:2]
+        # Only a window manager moves the window, once, as it places it; read
+        # the position when it has stayed put for a moment.
+        last = [None]
+
+        def settled():
+            here = xserver.geometry(self.main)[:2]
+            if here == last[0]:
+                return here
+            last[0] = here
+            time.sleep(0.1)
+            return None
+        self.origin = wait_for('the main window to settle', settled)
 
     def at(self, left_twips, top_twips):
         """A point of the main window's client area, in screen pixels."""

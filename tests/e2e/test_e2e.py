@@ -34,7 +34,8 @@ class Run(unittest.TestCase):
         self.app = Program(BINARY, self.x)
         self.addCleanup(self.app.kill)
         self.tree = a11y.application()
-        self.main = a11y.top_level(self.tree, 'frame')
+        # Both windows read as dialogs, so a screen reader reads their texts.
+        self.main = a11y.top_level(self.tree, 'dialog', ' '.join(TITLE.split()))
 
     def shot(self, name):
         self.x.screenshot(os.path.join(ARTIFACTS, f'{self.id().split(".")[-1]}-{name}.png'))
@@ -53,8 +54,9 @@ class Run(unittest.TestCase):
         raise AssertionError(f'no button {caption!r}')
 
     def verdict_label(self):
-        labels = [c for c in a11y.children(self.main) if a11y.role(c) == 'label']
-        return labels[0]  # Label2 comes first in tab order
+        # Label2, a notification: screen readers speak it when it changes.
+        verdict, = [c for c in a11y.children(self.main) if a11y.role(c) == 'notification']
+        return verdict
 
     def verdict(self):
         return a11y.text(self.verdict_label())
@@ -178,7 +180,7 @@ class Run(unittest.TestCase):
             self.assertLessEqual(abs(top + height / 2 - screen_h / 2), 1)
             hints = self.x.prop(credits, '_MOTIF_WM_HINTS').split('=')[-1].split(',')
             self.assertEqual(int(hints[2], 0), 0, 'no decorations')  # flags, functions, decorations
-            dialog = a11y.top_level(self.tree, 'dialog')
+            dialog = a11y.top_level(self.tree, 'dialog', 'المصدر')
             self.assertIn('focused', a11y.states(a11y.children(dialog)[-1]))
             self.shot(f'credits-{close}')
 
@@ -215,13 +217,14 @@ class Run(unittest.TestCase):
         wait_for('the first option focused',
                  lambda: 'focused' in a11y.states(a11y.children(frames[0])[0]))
 
-        # Buttons, then the three labels; the hidden score boxes are not offered.
+        # Diagnose, the verdict, the two texts, the other buttons; the hidden
+        # score boxes are not offered.
         controls = [c for c in a11y.children(self.main) if a11y.role(c) != 'panel']
-        self.assertEqual([(a11y.role(c), a11y.name(c)) for c in controls][:1],
-                         [('push button', 'التشخيص')])
+        self.assertEqual([a11y.role(c) for c in controls],
+                         ['push button', 'notification', 'label', 'push button', 'push button',
+                          'label'])
         labels = [c for c in controls if a11y.role(c) == 'label']
-        self.assertEqual(len(labels), 3)
-        self.assertEqual([a11y.text_direction(l) for l in labels[1:]], ['rtl', 'rtl'])
+        self.assertEqual([a11y.text_direction(l) for l in labels], ['rtl', 'rtl'])
         buttons = [a11y.name(c) for c in controls if a11y.role(c) == 'push button']
         self.assertEqual(buttons, ['التشخيص', 'المصدر', 'خروج'])
 
