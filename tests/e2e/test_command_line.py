@@ -1,8 +1,11 @@
-"""The program takes no command line, and says so; without a usable display
-it says that instead. Neither ends in a crash."""
+"""The program answers --help and --version and takes no other argument, and
+says so; without a usable display, platform plugin or Arabic font it says
+that instead. None of it ends in a crash."""
 
 import os
 import subprocess
+import tempfile
+import time
 import unittest
 
 BINARY = os.environ['TIRVALO_BINARY']
@@ -23,12 +26,24 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(result.stdout, '')
 
     def test_arguments_are_refused(self):
-        cases = [['--help'], ['answers.txt'], ['-platform', 'offscreen'], ['-style', 'fusion'],
-                 ['--unknown-qt-option'], ['', 'x']]
+        cases = [['answers.txt'], ['-platform', 'offscreen'], ['-style', 'fusion'],
+                 ['--unknown-qt-option'], ['', 'x'], ['--help', '--version'], ['-h'],
+                 ['--version=2']]
         for args in cases:
             with self.subTest(args=args):
                 self.check(run(args, QT_QPA_PLATFORM='offscreen'), 2,
                            'tirvalo: takes no command-line arguments')
+
+    def test_help_and_version(self):
+        # Answered without a display, and no window is opened for them.
+        help_ = run(['--help'])
+        self.assertEqual((help_.returncode, help_.stderr), (0, ''))
+        self.assertTrue(help_.stdout.startswith('Usage: tirvalo [--help | --version]\n'))
+        self.assertIn('takes no\nother arguments', help_.stdout)
+        version = run(['--version'])
+        self.assertEqual((version.returncode, version.stderr), (0, ''))
+        self.assertRegex(version.stdout, r'^tirvalo \d+\.\d+\.\d+\n$')
+        self.assertEqual(version.stdout, f'tirvalo {os.environ["TIRVALO_VERSION"]}\n')
 
     def test_no_display(self):
         self.check(run(), 1, 'tirvalo: no display to open the window on')
@@ -38,7 +53,45 @@ class CommandLine(unittest.TestCase):
         self.check(run(DISPLAY=':65000'), 1, 'tirvalo: cannot open its window')
 
     def test_unknown_platform(self):
-        self.check(run(QT_QPA_PLATFORM='no-such-platform'), 1, 'tirvalo: cannot open its window')
+        self.check(run(QT_QPA_PLATFORM='no-such-platform'), 1,
+                   'tirvalo: cannot open its window: Qt\'s platform plugin "no-such-platform" '
+                   'is not installed.')
+
+    def test_missing_wayland_plugin(self):
+        if os.path.exists('/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so'):
+            self.skipTest("Qt's Wayland plugin is installed here")
+        self.check(run(QT_QPA_PLATFORM='wayland', WAYLAND_DISPLAY='wayland-0'), 1,
+                   'tirvalo: cannot open its window: Qt\'s platform plugin "wayland" is not '
+                   'installed (Debian package qt6-wayland).')
+
+    def test_no_arabic_font(self):
+        warning = 'tirvalo: no installed font can show Arabic'
+        with tempfile.TemporaryDirectory() as empty:
+            config = os.path.join(empty, 'fonts.conf')
+            with open(config, 'w') as f:
+                f.write(f'<?xml version="1.0"?>\n<fontconfig><dir>{empty}</dir>'
+                        f'<cachedir>{empty}/cache</cachedir></fontconfig>\n')
+            without = started(FONTCONFIG_FILE=config)
+        self.assertEqual(without.count(warning), 1, without)
+        self.assertIn('fonts-kacst and fonts-dejavu-core', without)
+        self.assertNotIn(warning, started())
+
+
+def started(**env):
+    """What the program says on standard error in its first seconds, when it
+    goes on to show its window (offscreen)."""
+    environment = dict(os.environ, QT_QPA_PLATFORM='offscreen', **env)
+    with tempfile.TemporaryFile('w+') as err:
+        process = subprocess.Popen([BINARY], env=environment, stdout=subprocess.DEVNULL,
+                                   stderr=err, text=True)
+        time.sleep(3)
+        still_running = process.poll() is None
+        process.kill()
+        process.wait()
+        err.seek(0)
+        said = err.read()
+    assert still_running, f'the program ended early: {said}'
+    return said
 
 
 if __name__ == '__main__':

@@ -1,0 +1,100 @@
+#include "startup.h"
+
+#include <QFontDatabase>
+#include <QRegularExpression>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace startup {
+
+namespace {
+
+const char *const Usage = "Usage: tirvalo [--help | --version]\n"
+                          "\n"
+                          "Opens the Tirvalo questionnaire: twenty statements, each rated never,\n"
+                          "sometimes or always, and a verdict on request. The program takes no\n"
+                          "other arguments, reads and writes no files and uses no network.\n"
+                          "\n"
+                          "  --help     show this text and exit\n"
+                          "  --version  show the version and exit\n";
+
+bool isSet(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value && *value;
+}
+
+// The platform plugin Qt reported missing, if any; Qt says so before its
+// fatal "no platform plugin could be initialized".
+QString missingPlugin;
+
+} // namespace
+
+std::optional<int> handleCommandLine(int argc, char **argv)
+{
+    if (argc == 1)
+        return std::nullopt;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tirvalo %s\n", TIRVALO_VERSION);
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "tirvalo: takes no command-line arguments (got \"%s\"%s).\n"
+                 "Try 'tirvalo --help'.\n",
+                 argv[1], argc > 2 ? " and more" : "");
+    return 2;
+}
+
+bool hasDisplay()
+{
+#ifdef Q_OS_WIN
+    return true; // the desktop is always there
+#else
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM"))
+        return true;
+    std::fputs("tirvalo: no display to open the window on (neither DISPLAY nor "
+               "WAYLAND_DISPLAY is set).\n",
+               stderr);
+    return false;
+#endif
+}
+
+void platformMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    static const QRegularExpression notFound(
+        QStringLiteral("Could not find the Qt platform plugin \"([^\"]+)\""));
+    if (const auto match = notFound.match(message); match.hasMatch())
+        missingPlugin = match.captured(1);
+    if (type != QtFatalMsg)
+        return;
+    if (!missingPlugin.isEmpty())
+        std::fprintf(stderr,
+                     "tirvalo: cannot open its window: Qt's platform plugin \"%s\" is not "
+                     "installed%s.\n",
+                     qPrintable(missingPlugin),
+                     missingPlugin == QLatin1String("wayland") ? " (Debian package qt6-wayland)"
+                                                               : "");
+    else
+        std::fputs("tirvalo: cannot open its window: no usable display was found.\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void warnWithoutArabicFont()
+{
+    if (!QFontDatabase::families(QFontDatabase::Arabic).isEmpty())
+        return;
+    std::fputs("tirvalo: no installed font can show Arabic, so every text will show as empty "
+               "boxes. Install an Arabic font: on Debian, fonts-kacst and fonts-dejavu-core.\n",
+               stderr);
+}
+
+} // namespace startup

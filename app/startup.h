@@ -1,0 +1,25 @@
+// What the program says and checks before its window opens: the command
+// line, the display, Qt's platform plugin and the fonts.
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace startup {
+
+// Answers --help and --version, and refuses every other argument. Returns
+// the exit code when the program should end here, nothing when it should run.
+std::optional<int> handleCommandLine(int argc, char **argv);
+
+// Whether there is a display to open the window on; says why not when not.
+bool hasDisplay();
+
+// Installed while QApplication starts: Qt ends with an abort when it cannot
+// open its window system, and this says what went wrong and exits instead.
+void platformMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+// Says once on standard error when no installed font can show Arabic.
+void warnWithoutArabicFont();
+
+} // namespace startup
