@@ -77,6 +77,7 @@ Form1::Form1(QWidget *parent)
         setBackground(score, ScoreBoxBackground);
         score->setBorder(Border::Sunken3D);
         score->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        setDirection(score, Direction::LeftToRight);
         hideFromAssistiveTechnology(score); // covered by its frame
         Label1.add(score);
     }

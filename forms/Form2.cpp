@@ -13,6 +13,8 @@ Form2::Form2(QWidget *owner) : Form(owner, Qt::Dialog | Qt::FramelessWindowHint)
     setWindowTitle(text(Caption));
     setFixedSize(toPixels(ClientWidth), toPixels(ClientHeight));
     setBackground(this, Background);
+    setDirection(this, Direction::LeftToRight);
+    setShownInTaskbar(false);
 
     Label2 = new Label(this);
     Label2->setText(QString::fromStdString(credits::ideaCredit()));
@@ -21,10 +23,12 @@ Form2::Form2(QWidget *owner) : Form(owner, Qt::Dialog | Qt::FramelessWindowHint)
     Label2->setBorder(Border::Sunken3D);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label2->setFont(makeFont(SimplifiedArabic1425Bold));
+    setDirection(Label2, Direction::LeftToRight);
 
     Image1 = new Picture(this);
     Image1->load(QString::fromLatin1(Banner));
     place(Image1, form2::Image1);
+    setDirection(Image1, Direction::LeftToRight);
 
     Label1 = new Label(this);
     Label1->setText(QString::fromStdString(credits::authorCredit()));
@@ -39,6 +43,7 @@ Form2::Form2(QWidget *owner) : Form(owner, Qt::Dialog | Qt::FramelessWindowHint)
     Command1->setText(text(Command1Caption));
     place(Command1, form2::Command1);
     setBackground(Command1, Command1Background);
+    setDirection(Command1, Direction::LeftToRight);
 
     // Its caption is never shown; a listener hears the name of the button
     // that opened it.

@@ -1,5 +1,7 @@
 #include "toolkit.h"
 
+#include "window_hints.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -188,7 +190,10 @@ void Option::paintEvent(QPaintEvent *)
     const qreal top = textArea.top() + (textArea.height() - caption_.size().height()) / 2;
     painter.drawStaticText(QPointF(textArea.left(), top), caption_);
     painter.end();
-    drawFocusMark(this, rect());
+    // A middle-column "always" reaches past its frame, which cuts it off:
+    // the mark goes round the part that shows, inside the frame's edge.
+    const QRect inFrame(-pos(), parentWidget()->size());
+    drawFocusMark(this, rect().intersected(inFrame.adjusted(2, 2, -2, -2)));
 }
 
 void Option::mousePressEvent(QMouseEvent *event)
@@ -259,8 +264,25 @@ CommandButton::CommandButton(QWidget *parent) : QPushButton(parent)
 
 void CommandButton::paintEvent(QPaintEvent *event)
 {
-    QPushButton::paintEvent(event);
-    drawFocusMark(this, rect().adjusted(3, 3, -3, -3));
+    if (isEnabled()) {
+        QPushButton::paintEvent(event);
+        drawFocusMark(this, rect().adjusted(3, 3, -3, -3));
+        return;
+    }
+    // Disabled, as Windows draws it: the caption etched into the face, but
+    // dark enough to read on any face colour (at least 3:1 on #C0C000).
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    painter.setPen(Qt::white);
+    painter.drawText(area.translated(1, 1), flags, caption);
+    painter.setPen(colour(DisabledCaption));
+    painter.drawText(area, flags, caption);
 }
 
 Label::Label(QWidget *parent) : QLabel(parent)
@@ -429,6 +451,23 @@ bool Form::focusNextPrevChild(bool next)
         return false;
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible && !shown_ && !shownInTaskbar_) {
+        winId(); // the native window, to mark before it maps
+        skipTaskbarAndPager(this);
+    }
+    QWidget::setVisible(visible);
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMaximized() &&
+        !(windowFlags() & Qt::WindowMaximizeButtonHint))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
 }
 
 void Form::showEvent(QShowEvent *event)

@@ -133,6 +133,9 @@ private:
     bool armed_ = false;
 };
 
+// The caption of a disabled button: grey, 3.6:1 on the darkest face (#C0C000).
+inline constexpr Rgb DisabledCaption = 0x595959;
+
 // A push button drawn in its own background colour; Enter and Space press it
 // while it has the focus.
 class CommandButton : public QPushButton {
@@ -231,6 +234,8 @@ public:
     void setTabOrder(std::vector<QWidget *> order);
     const std::vector<QWidget *> &tabOrder() const { return tabOrder_; }
     void setCancelButton(QPushButton *button);
+    // Designer's ShowInTaskbar; set before the form is first shown.
+    void setShownInTaskbar(bool shown) { shownInTaskbar_ = shown; }
 
     // Shows the form modally; returns once it has been unloaded.
     void showModal();
@@ -243,14 +248,19 @@ protected:
     virtual void Unload() {}
 
     bool focusNextPrevChild(bool next) override;
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // A form without a maximise box cannot be maximised: some window
+    // managers (openbox) offer it whatever the hints say.
+    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *nextTabStop(QWidget *from, bool forward) const;
     bool isTabStop(QWidget *control) const;
 
     std::vector<QWidget *> tabOrder_;
+    bool shownInTaskbar_ = true;
     bool shown_ = false;
     bool unloading_ = false;
 };

@@ -282,6 +282,7 @@ void FormsTest::itemArraysMatchTheLayoutTable()
         QCOMPARE(background(score), QColor(0xC0FFC0));
         QCOMPARE(score->frameShape(), QFrame::WinPanel);
         QCOMPARE(score->frameShadow(), QFrame::Sunken);
+        QCOMPARE(score->layoutDirection(), Qt::LeftToRight);
 
         const QString captions[3] = {Never, Sometimes, Always};
         const QRect places[3] = {twips(240, 270, 1215, 375),
@@ -615,6 +616,7 @@ void FormsTest::creditsWindow()
             bool shown = false, frameless = false, modal = false, focus = false;
             bool blocked = false, centred = false, banner = false;
             QColor background;
+            QList<Qt::LayoutDirection> directions;
             QStringList texts;
             QRect back, image;
         } seen;
@@ -632,6 +634,10 @@ void FormsTest::creditsWindow()
             seen.background = background(credits);
             seen.texts << credits->Label2->text() << credits->Label1->text()
                        << credits->Command1->text() << credits->windowTitle();
+            seen.directions << credits->layoutDirection() << credits->Label2->layoutDirection()
+                            << credits->Image1->layoutDirection()
+                            << credits->Label1->layoutDirection()
+                            << credits->Command1->layoutDirection();
             seen.back = credits->Command1->geometry();
             seen.image = credits->Image1->geometry();
             seen.banner = credits->Image1->pixmap().size() == QSize(139, 49);
@@ -671,6 +677,12 @@ void FormsTest::creditsWindow()
                 u"فكرة  فريق Tirvalo          Tirvalo team "_qs,
                 u"برمجة / فريق Tirvalo      team@tirvalo.example      مهندسو برمجيات     مطورو تطبيقات سطح المكتب "_qs,
                 u"رجوع"_qs, u"Form2"_qs}));
+        // Only the author's credit reads right to left, although Qt's Arabic
+        // strings turn the application's direction round.
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(seen.directions,
+                 (QList<Qt::LayoutDirection>{Qt::LeftToRight, Qt::LeftToRight, Qt::LeftToRight,
+                                             Qt::RightToLeft, Qt::LeftToRight}));
         QCOMPARE(seen.back, twips(3960, 2760, 615, 495));
         QCOMPARE(seen.image, twips(960, 1440, 2085, 735));
         QVERIFY(window->findChildren<Form2 *>().isEmpty()); // unloaded, loaded afresh next time

@@ -2,15 +2,18 @@
 with real pointer and key events from xdotool, reading results from outside
 (window names and geometry, screenshots, the accessibility tree).
 
-Run by Debian's /usr/bin/python3 (for python3-pyatspi) inside
-dbus-run-session, which gives the program and the test a private bus.
+Run by Debian's /usr/bin/python3 (for python3-pyatspi), each test script in
+a private desktop session of its own (private_session).
 """
 
 import ctypes
 import ctypes.util
 import os
+import shutil
 import signal
 import subprocess
+import sys
+import tempfile
 import time
 
 TIMEOUT = 15.0  # seconds any awaited condition may take
@@ -18,6 +21,40 @@ TIMEOUT = 15.0  # seconds any awaited condition may take
 
 class Failure(AssertionError):
     pass
+
+
+SESSION = 'TIRVALO_PRIVATE_SESSION'
+
+
+def private_session(script, prepare=None):
+    """Runs `script` again inside a private desktop session, and exits with
+    its code; returns at once when already inside one.
+
+    The session has a fresh HOME and XDG_RUNTIME_DIR, set before its D-Bus
+    session starts: otherwise the accessibility bus of every session of the
+    same user meets in one folder under ~/.cache, and tests running side by
+    side talk to each other's programs. `prepare(home)` may add files first.
+    """
+    if os.environ.get(SESSION):
+        return
+    home = tempfile.mkdtemp(prefix='tirvalo-session-')
+    try:
+        runtime = os.path.join(home, 'runtime')
+        os.mkdir(runtime, 0o700)
+        env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=runtime, **{SESSION: home},
+                   XDG_CONFIG_HOME=os.path.join(home, '.config'),
+                   XDG_DATA_HOME=os.path.join(home, '.local', 'share'),
+                   XDG_CACHE_HOME=os.path.join(home, '.cache'))
+        for name in ('DBUS_SESSION_BUS_ADDRESS', 'AT_SPI_BUS_ADDRESS', 'DISPLAY',
+                     'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM'):
+            env.pop(name, None)
+        if prepare:
+            prepare(home)
+        code = subprocess.run(['dbus-run-session', '--', sys.executable, script, *sys.argv[1:]],
+                              env=env).returncode
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    sys.exit(code)
 
 
 def wait_for(what, condition, timeout=TIMEOUT):
@@ -276,6 +313,36 @@ SOURCE = (600 + 480, 480 + 240)
 
 # The verdict label, in twips: left, top, width, height.
 VERDICT_AREA = (0, 5760, 2295, 1695)
+
+
+def pixels(xserver, left, top, width, height):
+    """The screen's colours in a rectangle, as {(x, y): 0xRRGGBB}, x and y
+    relative to its top-left corner."""
+    out = xserver.run('import', '-window', 'root', '-crop', f'{width}x{height}+{left}+{top}',
+                      '-depth', '8', 'txt:-')
+    found = {}
+    for line in out.splitlines():
+        if line.startswith('#'):
+            continue
+        where, _, rest = line.partition(':')
+        hex_colour = rest.split('#')[1][:6]
+        x, y = (int(v) for v in where.split(','))
+        found[(x, y)] = int(hex_colour, 16)
+    return found
+
+
+def luminance(rgb):
+    """Relative luminance of a colour, as WCAG defines it."""
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b)
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
 
 
 def red_pixels(xserver, program, area=VERDICT_AREA):

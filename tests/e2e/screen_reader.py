@@ -1,23 +1,17 @@
 """The Orca screen reader, run for real against the program, and what it says.
 
-Orca runs in a private desktop session: a fresh HOME and XDG_RUNTIME_DIR,
-its own D-Bus session with the accessibility bus enabled, speech through
-speech-dispatcher and espeak-ng into libao's null driver, and openbox as the
-window manager. What Orca says is read from its debug file, where every
+Orca runs in a private desktop session (harness.private_session) with the
+accessibility bus enabled, speech through speech-dispatcher and espeak-ng
+into libao's null driver, and openbox as the window manager. What Orca says is read from its debug file, where every
 utterance is a line that starts with "SPEECH OUTPUT:".
 """
 
 import os
 import re
-import shutil
 import subprocess
-import sys
-import tempfile
 import time
 
 from harness import Failure, wait_for
-
-SESSION = 'TIRVALO_ORCA_SESSION'
 
 # Makes Orca's debug file line-buffered, so each utterance can be read as soon
 # as it is said.
@@ -31,37 +25,18 @@ settings.enablePositionSpeaking = True
 '''
 
 
-def in_private_session(script):
-    """Runs `script` again inside a private desktop session and exits with its
-    code; returns at once when already inside one."""
-    if os.environ.get(SESSION):
-        return
-    home = tempfile.mkdtemp(prefix='tirvalo-orca-')
-    try:
-        runtime = os.path.join(home, 'runtime')
-        os.mkdir(runtime, 0o700)
-        with open(os.path.join(home, '.libao'), 'w') as f:
-            f.write('default_driver=null\n')
-        # speech-dispatcher speaks through PulseAudio by default, and with no
-        # sound server it never finishes an utterance, which stalls Orca.
-        config = os.path.join(home, '.config', 'speech-dispatcher')
-        os.makedirs(config)
-        with open('/etc/speech-dispatcher/speechd.conf') as f:
-            speechd = f.read()
-        with open(os.path.join(config, 'speechd.conf'), 'w') as f:
-            f.write(speechd + '\nAudioOutputMethod "libao"\n')
-        env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=runtime, **{SESSION: home},
-                   XDG_CONFIG_HOME=os.path.join(home, '.config'),
-                   XDG_DATA_HOME=os.path.join(home, '.local', 'share'),
-                   XDG_CACHE_HOME=os.path.join(home, '.cache'))
-        for name in ('DBUS_SESSION_BUS_ADDRESS', 'AT_SPI_BUS_ADDRESS', 'DISPLAY',
-                     'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM'):
-            env.pop(name, None)
-        code = subprocess.run(['dbus-run-session', '--', sys.executable, script, *sys.argv[1:]],
-                              env=env).returncode
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
-    sys.exit(code)
+def prepare_speech(home):
+    """Speech into libao's null driver, so utterances complete as on a desktop."""
+    with open(os.path.join(home, '.libao'), 'w') as f:
+        f.write('default_driver=null\n')
+    # speech-dispatcher speaks through PulseAudio by default, and with no
+    # sound server it never finishes an utterance, which stalls Orca.
+    config = os.path.join(home, '.config', 'speech-dispatcher')
+    os.makedirs(config)
+    with open('/etc/speech-dispatcher/speechd.conf') as f:
+        speechd = f.read()
+    with open(os.path.join(config, 'speechd.conf'), 'w') as f:
+        f.write(speechd + '\nAudioOutputMethod "libao"\n')
 
 
 def other_orcas():
@@ -78,7 +53,7 @@ class Orca:
             raise Failure('another Orca of this user is running (pids '
                           f'{other_orcas()}); Orca refuses to start beside it, '
                           'so the screen-reader test cannot run')
-        home = os.environ[SESSION]
+        home = os.environ['HOME']
         prefs = os.path.join(home, 'orca-prefs')
         os.makedirs(prefs, exist_ok=True)
         with open(os.path.join(prefs, 'orca-customizations.py'), 'w') as f:

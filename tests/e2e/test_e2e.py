@@ -6,11 +6,13 @@ import sys
 import unittest
 
 import a11y
-from harness import (DIAGNOSE, SOURCE, Failure, Program, XServer, frame_bare_point, option_point,
-                     wait_for)
+from harness import (DIAGNOSE, SOURCE, Failure, Program, WindowManager, XServer, frame_bare_point,
+                     option_point, private_session, wait_for)
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'e2e-artifacts')
+# Empty: a bare X server. Else the window manager to run the tests under.
+WINDOW_MANAGER = os.environ.get('TIRVALO_WINDOW_MANAGER', '')
 
 TITLE = ' ' * 45 + 'Tirvalo' + ' ' * 44 + 'برمجة / فريق Tirvalo     team@tirvalo.example' + ' ' * 12
 NEVER, SOMETIMES, ALWAYS = 'أبدا', 'أحيانا', 'دائما'
@@ -31,6 +33,8 @@ class Run(unittest.TestCase):
     def setUp(self):
         self.x = XServer()
         self.addCleanup(self.x.stop)
+        if WINDOW_MANAGER:
+            self.addCleanup(WindowManager(self.x, WINDOW_MANAGER).stop)
         self.app = Program(BINARY, self.x)
         self.addCleanup(self.app.kill)
         self.tree = a11y.application()
@@ -258,6 +262,7 @@ class Run(unittest.TestCase):
 
 
 if __name__ == '__main__':
+    private_session(__file__)
     try:
         XServer().stop()
     except Failure as error:

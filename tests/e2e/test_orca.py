@@ -7,7 +7,8 @@ import sys
 import unittest
 
 import screen_reader
-from harness import DIAGNOSE, Failure, Program, WindowManager, XServer, option_point
+from harness import (DIAGNOSE, Failure, Program, WindowManager, XServer, option_point,
+                     private_session)
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'orca-artifacts')
@@ -118,7 +119,7 @@ class ScreenReaderSession(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    screen_reader.in_private_session(__file__)
+    private_session(__file__, screen_reader.prepare_speech)
     try:
         XServer().stop()
     except Failure as error:

@@ -8,7 +8,7 @@ import re
 import tempfile
 import unittest
 
-from harness import Program, XServer, take_whole_questionnaire
+from harness import Program, XServer, private_session, take_whole_questionnaire
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'e2e-artifacts')
@@ -109,4 +109,5 @@ class Privacy(unittest.TestCase):
 
 
 if __name__ == '__main__':
+    private_session(__file__)
     unittest.main(verbosity=2)

@@ -1,0 +1,13 @@
+// What the window manager is told about a window beyond what Qt says.
+#pragma once
+
+class QWidget;
+
+namespace forms {
+
+// Keeps a window out of the task bar and the pager. Call before the window is
+// first shown: window managers read these states as it maps. On Windows an
+// owned window gets no task-bar button in the first place.
+void skipTaskbarAndPager(QWidget *window);
+
+} // namespace forms
