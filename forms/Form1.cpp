@@ -8,36 +8,6 @@
 
 namespace forms {
 
-namespace {
-
-CommandButton *makeButton(QWidget *parent, const form1::ButtonRow &row)
-{
-    auto *button = new CommandButton(parent);
-    button->setText(text(row.caption));
-    place(button, row.where);
-    setBackground(button, row.background);
-    setDirection(button, row.direction);
-    return button;
-}
-
-Label *makeLabel(QWidget *parent, const form1::LabelRow &row)
-{
-    auto *label = new Label(parent);
-    label->setText(text(row.caption));
-    place(label, row.where);
-    if (row.text)
-        setTextColour(label, *row.text);
-    if (row.background)
-        setBackground(label, *row.background);
-    label->setBorder(row.border);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    setDirection(label, row.direction);
-    label->setFont(makeFont(*row.font));
-    return label;
-}
-
-} // namespace
-
 QString Form1::caption()
 {
     using namespace form1;
@@ -143,6 +113,9 @@ void Form1::Unload()
     messageBox(this, text(FarewellText), FarewellStyle, text(FarewellTitle));
 }
 
+// An index out of range cannot reach these; the arrays report it, and the
+// operations then read nothing and write nothing.
+
 tirvalo::Int16 Form1::frameIndex(tirvalo::Int16 i) const
 {
     return tirvalo::Int16(Frame1.indexOf(Frame1(i)));
@@ -150,17 +123,20 @@ tirvalo::Int16 Form1::frameIndex(tirvalo::Int16 i) const
 
 std::string Form1::optionCaption(tirvalo::Int16 j) const
 {
-    return Option0(j)->text().toStdString();
+    const Option *option = Option0(j);
+    return option ? option->text().toStdString() : std::string();
 }
 
 std::string Form1::scoreCaption(tirvalo::Int16 i) const
 {
-    return Label1(i)->text().toStdString();
+    const Label *score = Label1(i);
+    return score ? score->text().toStdString() : std::string();
 }
 
 void Form1::setScoreCaption(tirvalo::Int16 i, std::string_view caption)
 {
-    Label1(i)->setText(text(caption));
+    if (Label *score = Label1(i))
+        score->setText(text(caption));
 }
 
 void Form1::setResultCaption(std::string_view caption)

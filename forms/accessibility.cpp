@@ -1,7 +1,10 @@
-// Accessible interfaces for the toolkit's forms and labels, so a screen
-// reader gets every statement, option, button, message and verdict in a
-// sensible order and hears the verdict change.
-#include "toolkit.h"
+// Accessible interfaces for the toolkit's forms, options and labels, so a
+// screen reader gets every statement, option, button, message and verdict in
+// a sensible order and hears the verdict change.
+#include "accessibility.h"
+
+#include "controls.h"
+#include "form.h"
 
 #include <QAccessibleWidget>
 
@@ -10,8 +13,6 @@ namespace forms {
 namespace {
 
 const char *const HiddenProperty = "forms_hidden_from_at";
-
-const char *const AnnouncedProperty = "forms_announced";
 
 // A form as a dialog whose controls are read in tab-index order. Screen
 // readers read a dialog's static texts when it opens, and the forms' texts
@@ -66,8 +67,9 @@ public:
 
     QAccessible::Role role() const override
     {
-        return label()->property(AnnouncedProperty).toBool() ? QAccessible::Notification
-                                                             : QAccessible::StaticText;
+        const auto *announcing = qobject_cast<const Label *>(label());
+        return announcing && announcing->announcesChanges() ? QAccessible::Notification
+                                                            : QAccessible::StaticText;
     }
 
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -200,35 +202,6 @@ bool isHiddenFromAssistiveTechnology(const QWidget *control)
 void installAccessibility()
 {
     QAccessible::installFactory(factory);
-}
-
-void Label::setCaption(const QString &caption)
-{
-    const QString before = text();
-    if (before == caption)
-        return;
-    setText(caption);
-    if (isHiddenFromAssistiveTechnology(this))
-        return;
-    if (!before.isEmpty()) {
-        QAccessibleTextRemoveEvent removed(this, 0, before);
-        QAccessible::updateAccessibility(&removed);
-    }
-    if (!caption.isEmpty()) {
-        QAccessibleTextInsertEvent inserted(this, 0, caption);
-        QAccessible::updateAccessibility(&inserted);
-    }
-    // Screen readers such as Orca do not read a label's text changes, but
-    // they do read a notification that shows, whatever has the focus.
-    if (property(AnnouncedProperty).toBool()) {
-        QAccessibleEvent shown(this, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
-    }
-}
-
-void Label::announceChanges()
-{
-    setProperty(AnnouncedProperty, true);
 }
 
 } // namespace forms

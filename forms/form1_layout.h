@@ -2,7 +2,7 @@
 // builds itself from these tables and adds only the event wiring.
 #pragma once
 
-#include "toolkit.h"
+#include "rows.h"
 
 #include <array>
 #include <optional>
@@ -21,31 +21,12 @@ inline constexpr int CaptionMiddleSpaces = 44;
 inline constexpr FontDesign SimplifiedArabic12Bold{&SimplifiedArabic, 12.0, true};
 inline constexpr FontDesign MsSansSerif975Bold{&MsSansSerif, 9.75, true};
 
-struct ButtonRow {
-    std::string_view caption;
-    Twips where;
-    Rgb background;
-    Direction direction;
-    int tabIndex;
-};
-
 inline constexpr ButtonRow Command2{
     "المصدر", {600, 480, 975, 495}, 0xC0FFC0, Direction::RightToLeft, 103};
 inline constexpr ButtonRow Command1{
     "التشخيص", {600, 4920, 1095, 615}, 0xC0C000, Direction::LeftToRight, 100};
 inline constexpr ButtonRow Command3{
     "خروج", {2760, 1080, 975, 495}, 0xC0FFC0, Direction::RightToLeft, 104}; // the cancel button
-
-struct LabelRow {
-    std::string_view caption;
-    Twips where;
-    int tabIndex;
-    std::optional<Rgb> text;       // none: the default text colour
-    std::optional<Rgb> background; // none: transparent
-    Border border;
-    Direction direction;
-    const FontDesign *font;
-};
 
 inline constexpr LabelRow Label3{
     "قم بإختيار ما تشعر به بصدق من بين الأختبارات العشرون المعروضة لتتعرف مدى حاجتك لطبيب نفسي و "

@@ -1,7 +1,8 @@
-// Form2, the credits window, as the designer laid it out.
+// Form2, the credits window, as the designer laid it out. Form2 builds itself
+// from these rows; the credits' texts come from credits.h.
 #pragma once
 
-#include "toolkit.h"
+#include "rows.h"
 
 namespace forms::form2 {
 
@@ -13,22 +14,31 @@ inline constexpr Rgb Background = 0xC0FFC0;
 
 inline constexpr FontDesign SimplifiedArabic1425Bold{&SimplifiedArabic, 14.25, true};
 
-// Label2: the credit for the idea.
-inline constexpr Twips Label2{240, 240, 3855, 1095};
-inline constexpr Rgb Label2Text = 0x0000FF;
+// The credit for the idea.
+inline constexpr LabelRow Label2{"",
+                                 {240, 240, 3855, 1095},
+                                 0,
+                                 0x0000FF,
+                                 std::nullopt,
+                                 Border::Sunken3D,
+                                 Direction::LeftToRight,
+                                 &SimplifiedArabic1425Bold};
 
-// Image1: the banner, shown unscaled.
-inline constexpr Twips Image1{960, 1440, 2085, 735};
-inline constexpr const char *Banner = ":/banner.gif";
+// The banner, shown unscaled.
+inline constexpr PictureRow Image1{":/banner.gif", {960, 1440, 2085, 735}, Direction::LeftToRight};
 
-// Label1: the credit for the author.
-inline constexpr Twips Label1{120, 2640, 3615, 735};
-inline constexpr Rgb Label1Background = 0x00FF00;
-inline constexpr Rgb Label1Text = 0x004000;
+// The credit for the author.
+inline constexpr LabelRow Label1{"",
+                                 {120, 2640, 3615, 735},
+                                 1,
+                                 0x004000,
+                                 0x00FF00,
+                                 Border::Sunken3D,
+                                 Direction::RightToLeft,
+                                 &DialogFont};
 
-// Command1: Back, the cancel button.
-inline constexpr std::string_view Command1Caption = "رجوع";
-inline constexpr Twips Command1{3960, 2760, 615, 495};
-inline constexpr Rgb Command1Background = 0xC0C000;
+// Back, the cancel button.
+inline constexpr ButtonRow Command1{
+    "رجوع", {3960, 2760, 615, 495}, 0xC0C000, Direction::LeftToRight, 2};
 
 } // namespace forms::form2

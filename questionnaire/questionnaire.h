@@ -4,16 +4,13 @@
 // WindowOperations, which the form implements.
 #pragma once
 
+#include "vocabulary.h"
+
 #include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tirvalo {
-
-// Item numbers, CurrentItem and TotalScore are 16-bit signed, as in the
-// original form code.
-using Int16 = std::int16_t;
 
 inline constexpr int ItemCount = 20;
 inline constexpr int OptionsPerItem = 3;
@@ -40,20 +37,6 @@ inline constexpr std::array<Answer, 3> AnswersByMatchOrder{Always, Sometimes, Ne
 constexpr Int16 itemOfOption(Int16 option)
 {
     return static_cast<Int16>(option / OptionsPerItem);
-}
-
-// Message-box styles, with their Windows values so they read like the
-// original MsgBox calls.
-enum class MessageStyle : std::uint32_t {
-    OkOnly = 0x0,
-    Right = 0x80000,       // text right-aligned
-    RtlReading = 0x100000, // right-to-left reading order
-    RightRtlReading = 0x180000,
-};
-
-constexpr bool hasStyle(MessageStyle style, MessageStyle bit)
-{
-    return (static_cast<std::uint32_t>(style) & static_cast<std::uint32_t>(bit)) != 0;
 }
 
 inline constexpr std::string_view IncompleteText = "عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. ";

@@ -1,0 +1,90 @@
+// Units, colours, fonts and the look that every control shares.
+#include "appearance.h"
+
+#include "accessibility.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTranslator>
+
+namespace forms {
+
+QRect toPixels(const Twips &twips)
+{
+    return {toPixels(twips.left), toPixels(twips.top), toPixels(twips.width),
+            toPixels(twips.height)};
+}
+
+QColor colour(Rgb rgb)
+{
+    return QColor::fromRgb(QRgb(0xFF000000u | rgb));
+}
+
+QFont makeFont(const FontDesign &design)
+{
+    QStringList families;
+    for (const char *family : *design.families)
+        families << QString::fromUtf8(family);
+    QFont f;
+    f.setFamilies(families);
+    f.setPointSizeF(design.pointSize);
+    f.setBold(design.bold);
+    return f;
+}
+
+void setUpApplication(QApplication &app)
+{
+    // Fusion draws buttons, frames and options in the palette's colours on
+    // every platform, where native styles may ignore them.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(makeFont(DialogFont));
+
+    installAccessibility();
+
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+void place(QWidget *control, const Twips &where)
+{
+    control->setGeometry(toPixels(where));
+}
+
+void setDirection(QWidget *control, Direction direction)
+{
+    control->setLayoutDirection(direction == Direction::RightToLeft ? Qt::RightToLeft
+                                                                    : Qt::LeftToRight);
+}
+
+void setBackground(QWidget *control, Rgb rgb)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, colour(rgb));
+    palette.setColor(QPalette::Button, colour(rgb));
+    control->setPalette(palette);
+    // Buttons paint their face from the palette; everything else fills.
+    if (!qobject_cast<QPushButton *>(control))
+        control->setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget *control, Rgb rgb)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, colour(rgb));
+    palette.setColor(QPalette::ButtonText, colour(rgb));
+    control->setPalette(palette);
+}
+
+void stack(const std::vector<QWidget *> &labels, const std::vector<QWidget *> &topmostFirst)
+{
+    for (auto it = topmostFirst.rbegin(); it != topmostFirst.rend(); ++it)
+        (*it)->raise();
+    for (QWidget *label : labels)
+        label->lower();
+}
+
+} // namespace forms

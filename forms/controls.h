@@ -1,0 +1,115 @@
+// The controls of the forms: frames, options (radio buttons), command
+// buttons, labels and pictures, each with the behaviour and look a Windows
+// form designer gave it. They know nothing of the questionnaire; the forms
+// wire their events.
+#pragma once
+
+#include "appearance.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStaticText>
+
+#include <vector>
+
+namespace forms {
+
+// A group box whose MouseMove reports pointer movement over its own bare
+// area only: movement over a child control belongs to that control.
+class Frame : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit Frame(QWidget *parent);
+
+signals:
+    void MouseMove();
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    // Drawn as a Windows frame: an etched line that the caption interrupts,
+    // leaving the whole area beneath the caption to the options.
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QStaticText caption_; // laid out once, not on every repaint
+};
+
+// A radio button grouped with the other options of its parent. It raises
+// Click whenever the person selects it: a click, Space, an arrow key or an
+// assistive technology's action. The focus alone never selects it, so no
+// answer is ever recorded that nobody gave. Arrow keys move among the
+// group's options from left to right, wrapping, and select where they land.
+class Option : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit Option(QWidget *parent);
+
+    // The option of this group that Tab stops at: the selected one, or while
+    // none is selected the first in `tabOrder`.
+    bool isGroupTabStop(const std::vector<QWidget *> &tabOrder) const;
+
+signals:
+    void Click();
+
+protected:
+    // As on Windows, the whole control answers a click, not just its mark and text.
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // A press only arms the option and a release over it chooses it. Qt's own
+    // handler repaints at once to show a pressed look that this mark lacks.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QStaticText caption_; // laid out once, not on every repaint
+    bool armed_ = false;
+};
+
+// A push button drawn in its own background colour; Enter and Space press it
+// while it has the focus.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit CommandButton(QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A label with the designer's border styles and word wrapping. Assistive
+// technology reads its caption as text, with its reading direction, and
+// hears every change of it.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget *parent);
+    void setBorder(Border border);
+    void setCaption(const QString &caption);
+    // Makes every change of the caption a notification that a screen
+    // reader speaks at once, wherever the focus is: for a result.
+    void announceChanges() { announced_ = true; }
+    bool announcesChanges() const { return announced_; }
+
+private:
+    bool announced_ = false;
+};
+
+// A picture shown unscaled from the control's top-left corner. A GIF shows
+// its first image alone, not the larger logical screen it is placed on.
+class Picture : public QLabel {
+    Q_OBJECT
+public:
+    explicit Picture(QWidget *parent);
+    void load(const QString &path);
+};
+
+// Where a GIF's first image lies on its logical screen; empty if `gif` is not
+// a well-formed GIF.
+QRect gifImageRect(const QByteArray &gif);
+
+} // namespace forms

@@ -1,0 +1,113 @@
+#include "form.h"
+
+#include "controls.h"
+#include "window_hints.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QShortcut>
+
+#include <algorithm>
+
+namespace forms {
+
+Form::Form(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+
+void Form::setTabOrder(std::vector<QWidget *> order)
+{
+    tabOrder_ = std::move(order);
+    for (std::size_t i = 1; i < tabOrder_.size(); ++i)
+        QWidget::setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
+}
+
+void Form::setCancelButton(QPushButton *button)
+{
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, button, [button] {
+        if (button->isEnabled())
+            button->click();
+    });
+}
+
+void Form::showModal()
+{
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &Form::unloaded, &loop, &QEventLoop::quit);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+}
+
+bool Form::isTabStop(QWidget *control) const
+{
+    if (!control->isEnabled() || !control->isVisibleTo(this) ||
+        !(control->focusPolicy() & Qt::TabFocus))
+        return false;
+    auto *option = qobject_cast<Option *>(control);
+    return !option || option->isGroupTabStop(tabOrder_);
+}
+
+QWidget *Form::nextTabStop(QWidget *from, bool forward) const
+{
+    const auto n = std::ptrdiff_t(tabOrder_.size());
+    if (n == 0)
+        return nullptr;
+    const auto found = std::find(tabOrder_.begin(), tabOrder_.end(), from);
+    std::ptrdiff_t at = found == tabOrder_.end() ? (forward ? -1 : n) : found - tabOrder_.begin();
+    for (std::ptrdiff_t step = 0; step < n; ++step) {
+        at = ((forward ? at + 1 : at - 1) + n) % n;
+        QWidget *candidate = tabOrder_[std::size_t(at)];
+        if (isTabStop(candidate))
+            return candidate;
+    }
+    return nullptr;
+}
+
+bool Form::focusNextPrevChild(bool next)
+{
+    QWidget *target = nextTabStop(focusWidget(), next);
+    if (!target)
+        return false;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible && !shown_ && !shownInTaskbar_) {
+        winId(); // the native window, to mark before it maps
+        skipTaskbarAndPager(this);
+    }
+    QWidget::setVisible(visible);
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMaximized() &&
+        !(windowFlags() & Qt::WindowMaximizeButtonHint))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    if (QWidget *first = nextTabStop(nullptr, true))
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    if (!unloading_) {
+        unloading_ = true;
+        Unload();
+    }
+    event->accept();
+    emit unloaded();
+}
+
+} // namespace forms

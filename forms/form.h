@@ -1,0 +1,58 @@
+// The top-level form: what a designer's form gave its window beyond its
+// controls.
+#pragma once
+
+#include <QWidget>
+
+#include <vector>
+
+class QPushButton;
+
+namespace forms {
+
+// A top-level form: tab order by tab index, the first control in tab order
+// focused on the first show, an optional cancel button pressed by Esc, an
+// Unload reaction to every close request, and modal showing.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::Window);
+
+    // The form's direct controls and their children by tab index. Tab stops
+    // at those that take the focus; assistive technology reads the form's
+    // direct controls in this order.
+    void setTabOrder(std::vector<QWidget *> order);
+    const std::vector<QWidget *> &tabOrder() const { return tabOrder_; }
+    void setCancelButton(QPushButton *button);
+    // Designer's ShowInTaskbar; set before the form is first shown.
+    void setShownInTaskbar(bool shown) { shownInTaskbar_ = shown; }
+
+    // Shows the form modally; returns once it has been unloaded.
+    void showModal();
+
+signals:
+    void unloaded();
+
+protected:
+    // Runs when the form is about to be unloaded; it cannot cancel.
+    virtual void Unload() {}
+
+    bool focusNextPrevChild(bool next) override;
+    void setVisible(bool visible) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // A form without a maximise box cannot be maximised: some window
+    // managers (openbox) offer it whatever the hints say.
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *nextTabStop(QWidget *from, bool forward) const;
+    bool isTabStop(QWidget *control) const;
+
+    std::vector<QWidget *> tabOrder_;
+    bool shownInTaskbar_ = true;
+    bool shown_ = false;
+    bool unloading_ = false;
+};
+
+} // namespace forms

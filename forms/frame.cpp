@@ -1,0 +1,52 @@
+#include "controls.h"
+
+#include "painting.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace forms {
+
+Frame::Frame(QWidget *parent) : QGroupBox(parent)
+{
+    setMouseTracking(true);
+}
+
+void Frame::mouseMoveEvent(QMouseEvent *event)
+{
+    // Options track the mouse too and pass their moves up; those are theirs.
+    if (!childAt(event->position().toPoint()))
+        emit MouseMove();
+    // QGroupBox's own handler only serves checkable titles, and lays out the
+    // title text on every move to hit-test it.
+    event->accept();
+}
+
+void Frame::paintEvent(QPaintEvent *)
+{
+    layOut(caption_, title(), font());
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const QRect line = rect().adjusted(0, metrics.height() / 2, -1, -1);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(line.adjusted(0, 0, -1, -1));
+    painter.setPen(Qt::white);
+    painter.drawRect(line.adjusted(1, 1, 0, 0));
+
+    const int inset = 8;
+    const QSizeF size = caption_.size();
+    const int width = std::min(int(size.width()) + 4, this->width() - 2 * inset);
+    QRect caption(inset, 0, width, metrics.height());
+    if (layoutDirection() == Qt::RightToLeft)
+        caption.moveRight(this->width() - 1 - inset);
+    painter.fillRect(caption, palette().window());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setClipRect(caption);
+    // Aligned where its reading starts, so a caption too wide for the frame
+    // loses its end rather than its number.
+    const qreal left = layoutDirection() == Qt::RightToLeft ? caption.right() - size.width() - 1
+                                                            : caption.left() + 2;
+    painter.drawStaticText(QPointF(left, (caption.height() - size.height()) / 2), caption_);
+}
+
+} // namespace forms

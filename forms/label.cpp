@@ -1,0 +1,55 @@
+#include "controls.h"
+
+#include "accessibility.h"
+
+#include <QAccessible>
+
+namespace forms {
+
+Label::Label(QWidget *parent) : QLabel(parent)
+{
+    setWordWrap(true);
+    setTextFormat(Qt::PlainText);
+}
+
+void Label::setBorder(Border border)
+{
+    switch (border) {
+    case Border::None:
+        setFrameStyle(QFrame::NoFrame);
+        break;
+    case Border::FlatSingle:
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+        break;
+    case Border::Sunken3D:
+        setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        break;
+    }
+}
+
+void Label::setCaption(const QString &caption)
+{
+    const QString before = text();
+    if (before == caption)
+        return;
+    setText(caption);
+    if (isHiddenFromAssistiveTechnology(this))
+        return;
+    if (!before.isEmpty()) {
+        QAccessibleTextRemoveEvent removed(this, 0, before);
+        QAccessible::updateAccessibility(&removed);
+    }
+    if (!caption.isEmpty()) {
+        QAccessibleTextInsertEvent inserted(this, 0, caption);
+        QAccessible::updateAccessibility(&inserted);
+    }
+    // Screen readers such as Orca do not read a label's text changes, but
+    // they do read a notification that shows, whatever has the focus.
+    if (announced_) {
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+}
+
+} // namespace forms

@@ -1,0 +1,16 @@
+// Message boxes as the Windows MsgBox call shows them.
+#pragma once
+
+#include "questionnaire/vocabulary.h"
+
+class QString;
+class QWidget;
+
+namespace forms {
+
+// A modal message box with an OK button alone and no icon, laid out by the
+// Windows style bits. Returns once it has been dismissed.
+void messageBox(QWidget *owner, const QString &text, tirvalo::MessageStyle style,
+                const QString &title);
+
+} // namespace forms

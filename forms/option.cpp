@@ -1,0 +1,142 @@
+#include "controls.h"
+
+#include "painting.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
+
+namespace forms {
+
+Option::Option(QWidget *parent) : QRadioButton(parent)
+{
+    setAutoExclusive(true);
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on)
+            emit Click();
+    });
+}
+
+bool Option::isGroupTabStop(const std::vector<QWidget *> &tabOrder) const
+{
+    if (isChecked())
+        return true;
+    for (QWidget *control : tabOrder) {
+        auto *option = qobject_cast<Option *>(control);
+        if (option && option != this && option->parentWidget() == parentWidget() &&
+            option->isChecked())
+            return false;
+    }
+    // None of the group is selected: the first of the group in tab order.
+    for (QWidget *control : tabOrder) {
+        auto *option = qobject_cast<Option *>(control);
+        if (option && option->parentWidget() == parentWidget() && option->isEnabled())
+            return option == this;
+    }
+    return false;
+}
+
+bool Option::event(QEvent *event)
+{
+    const bool handled = QRadioButton::event(event);
+    // Windows options do not light up under the pointer; without hover
+    // tracking, moving over them repaints nothing.
+    if (event->type() == QEvent::Polish)
+        setAttribute(Qt::WA_Hover, false);
+    return handled;
+}
+
+void Option::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect textArea = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+    layOut(caption_, option.text, font());
+    // The mark as classic Windows draws it: a white circle with a black dot.
+    // Fusion's shaded mark costs several times as much to paint.
+    const QRect mark = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+    painter.setBrush(isEnabled() ? Qt::white : palette().color(QPalette::Window));
+    painter.drawEllipse(QRectF(mark).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (isChecked()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(QRectF(mark).adjusted(4, 4, -4, -4));
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const qreal top = textArea.top() + (textArea.height() - caption_.size().height()) / 2;
+    painter.drawStaticText(QPointF(textArea.left(), top), caption_);
+    painter.end();
+    // A middle-column "always" reaches past its frame, which cuts it off:
+    // the mark goes round the part that shows, inside the frame's edge.
+    const QRect inFrame(-pos(), parentWidget()->size());
+    drawFocusMark(this, rect().intersected(inFrame.adjusted(2, 2, -2, -2)));
+}
+
+void Option::mousePressEvent(QMouseEvent *event)
+{
+    armed_ = event->button() == Qt::LeftButton && hitButton(event->position().toPoint());
+    event->setAccepted(armed_);
+}
+
+void Option::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !armed_) {
+        event->ignore();
+        return;
+    }
+    armed_ = false;
+    if (hitButton(event->position().toPoint()))
+        click();
+    event->accept();
+}
+
+void Option::mouseMoveEvent(QMouseEvent *event)
+{
+    // Moves over an option are its own; they never reach the frame.
+    event->accept();
+}
+
+void Option::keyPressEvent(QKeyEvent *event)
+{
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        step = 1;
+        break;
+    default:
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+
+    std::vector<Option *> row;
+    for (Option *option : parentWidget()->findChildren<Option *>(Qt::FindDirectChildrenOnly)) {
+        if (option->isEnabled() && option->isVisibleTo(parentWidget()))
+            row.push_back(option);
+    }
+    std::sort(row.begin(), row.end(),
+              [](Option *a, Option *b) { return a->geometry().x() < b->geometry().x(); });
+    const auto here = std::find(row.begin(), row.end(), this);
+    if (here != row.end()) {
+        const auto n = std::ptrdiff_t(row.size());
+        Option *next = row[std::size_t(((here - row.begin()) + step + n) % n)];
+        next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        // An arrow is the person choosing: the option it lands on is selected.
+        next->setChecked(true);
+    }
+    event->accept();
+}
+
+} // namespace forms
