@@ -1,6 +1,15 @@
 // The main window: the twenty items, the instructions, the verdict and the
 // Diagnose, Source and (hidden) Exit buttons. It owns the questionnaire state
 // and gives the questionnaire logic its window operations.
+//
+//   Frame1(i)   item i's frame (0-19), its caption the numbered statement
+//   Option0(j)  answer option j (0-59), inside Frame1(j / 3); not stored left
+//               to right: form1::Options says which carries which answer
+//   Label1(i)   item i's score box, hidden under its frame: the answers' store
+//   Command1    Diagnose   Command2  Source   Command3  Exit (hidden, Esc)
+//   Label2      the verdict   Label3  instructions   Label4  screen note
+//
+// docs/design.md has the whole map, and what is odd on purpose.
 #pragma once
 
 #include "toolkit.h"

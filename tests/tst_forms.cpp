@@ -14,6 +14,7 @@
 #include <memory>
 
 using forms::Form1;
+
 using forms::Form2;
 
 namespace {
@@ -27,7 +28,9 @@ const QString Never = u"أبدا"_qs;
 const QString Sometimes = u"أحيانا"_qs;
 const QString Always = u"دائما"_qs;
 
-// Which element of Option0 carries which caption, by item: never, sometimes, always.
+// Which element of Option0 carries which caption, by item: never, sometimes,
+// always. This restates forms/form1_layout.h on purpose: the tests check the
+// form against an oracle of their own, not against the code they test.
 const int OptionTable[20][3] = {
     {0, 1, 2},    {5, 3, 4},    {8, 6, 7},    {11, 9, 10},  {14, 12, 13},
     {15, 17, 16}, {18, 20, 19}, {21, 23, 22}, {26, 24, 25}, {27, 29, 28},
@@ -168,6 +171,7 @@ private slots:
     void farewellOnEveryCloseRequest();
     void creditsWindow_data();
     void creditsWindow();
+    void impossibleIndexIsReportedNotThrown();
     void bannerAndIcon();
 };
 
@@ -545,36 +549,39 @@ void FormsTest::assistiveToggleRecordsLikeAClick()
     QCOMPARE(window->Label1(7)->text(), u"3"_qs);
 }
 
+enum class CloseMain { Esc, EscOnDiagnose, SpaceOnExit, CloseRequest };
+enum class CloseCredits { Back, Esc, CloseRequest };
+
 void FormsTest::farewellOnEveryCloseRequest_data()
 {
-    QTest::addColumn<int>("how");
-    QTest::newRow("Esc") << 0;
-    QTest::newRow("Esc while Diagnose has the focus") << 1;
-    QTest::newRow("Space on Exit") << 2;
-    QTest::newRow("close request") << 3;
+    QTest::addColumn<CloseMain>("how");
+    QTest::newRow("Esc") << CloseMain::Esc;
+    QTest::newRow("Esc while Diagnose has the focus") << CloseMain::EscOnDiagnose;
+    QTest::newRow("Space on Exit") << CloseMain::SpaceOnExit;
+    QTest::newRow("close request") << CloseMain::CloseRequest;
 }
 
 void FormsTest::farewellOnEveryCloseRequest()
 {
-    QFETCH(int, how);
+    QFETCH(CloseMain, how);
 
     // Run the event loop as the program does; it must end by itself, with 0.
     SeenBox seen;
     dismissNextBox(seen);
     QTimer::singleShot(0, this, [this, how] {
         switch (how) {
-        case 0:
+        case CloseMain::Esc:
             press(Qt::Key_Escape);
             break;
-        case 1:
+        case CloseMain::EscOnDiagnose:
             window->Command1->setFocus();
             press(Qt::Key_Escape);
             break;
-        case 2:
+        case CloseMain::SpaceOnExit:
             window->Command3->setFocus();
             press(Qt::Key_Space);
             break;
-        case 3:
+        case CloseMain::CloseRequest:
             window->windowHandle()->close();
             break;
         }
@@ -599,15 +606,15 @@ void FormsTest::farewellOnEveryCloseRequest()
 
 void FormsTest::creditsWindow_data()
 {
-    QTest::addColumn<int>("how");
-    QTest::newRow("Back") << 0;
-    QTest::newRow("Esc") << 1;
-    QTest::newRow("close request") << 2;
+    QTest::addColumn<CloseCredits>("how");
+    QTest::newRow("Back") << CloseCredits::Back;
+    QTest::newRow("Esc") << CloseCredits::Esc;
+    QTest::newRow("close request") << CloseCredits::CloseRequest;
 }
 
 void FormsTest::creditsWindow()
 {
-    QFETCH(int, how);
+    QFETCH(CloseCredits, how);
     QTest::mouseClick(window->Option0(OptionTable[3][2]), Qt::LeftButton);
     const QStringList before = state();
 
@@ -650,13 +657,13 @@ void FormsTest::creditsWindow()
             seen.blocked = window->Label1(3)->text() == u"3"_qs && window->isVisible();
 
             switch (how) {
-            case 0:
+            case CloseCredits::Back:
                 QTest::mouseClick(credits->Command1, Qt::LeftButton);
                 break;
-            case 1:
+            case CloseCredits::Esc:
                 QTest::keyClick(credits->Command1, Qt::Key_Escape);
                 break;
-            case 2:
+            case CloseCredits::CloseRequest:
                 credits->windowHandle()->close();
                 break;
             }
@@ -688,6 +695,20 @@ void FormsTest::creditsWindow()
         QVERIFY(window->findChildren<Form2 *>().isEmpty()); // unloaded, loaded afresh next time
         QCOMPARE(state(), before);
     }
+}
+
+void FormsTest::impossibleIndexIsReportedNotThrown()
+{
+    // Inside a slot an exception would cross Qt's event loop; the arrays
+    // report the index and the operations do nothing with it.
+    const QStringList before = scores(*window);
+    QTest::ignoreMessage(QtCriticalMsg, "forms: a control array of 20 has no element 20");
+    QCOMPARE(window->scoreCaption(20), std::string());
+    QTest::ignoreMessage(QtCriticalMsg, "forms: a control array of 20 has no element -1");
+    window->setScoreCaption(-1, "3");
+    QTest::ignoreMessage(QtCriticalMsg, "forms: a control array of 60 has no element 60");
+    QCOMPARE(window->optionCaption(60), std::string());
+    QCOMPARE(scores(*window), before);
 }
 
 void FormsTest::bannerAndIcon()

@@ -73,6 +73,7 @@ private slots:
 
     void scoreValueReadsDecimalCaptions_data();
     void scoreValueReadsDecimalCaptions();
+    void totalRoundsIntoInt16AtEveryStep();
 };
 
 void QuestionnaireTest::itemCaptionsHaveTheirShape_data()
@@ -329,6 +330,18 @@ void QuestionnaireTest::scoreValueReadsDecimalCaptions()
     QFETCH(QString, caption);
     QFETCH(double, value);
     QCOMPARE(scoreValue(caption.toStdString()), value);
+}
+
+void QuestionnaireTest::totalRoundsIntoInt16AtEveryStep()
+{
+    // Only a fake window can hold a fractional score; it shows that each
+    // addition is rounded into the 16-bit total before the next one, half
+    // away from zero: 0 + 2.5 gives 3, 3 + 2.5 gives 6 (5.5), and so on.
+    Session s;
+    s.window.scores.fill("2.5");
+    s.logic.Command1_Click();
+    QCOMPARE(s.logic.TotalScore(), Int16(60));
+    QCOMPARE(q(s.window.result), q(Verdicts[0]));
 }
 
 QTEST_APPLESS_MAIN(QuestionnaireTest)

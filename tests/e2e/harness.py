@@ -290,6 +290,8 @@ class Program:
 
 
 # Where the options and buttons stand, in twips (left, top) of a point inside.
+# These restate the layout tables of forms/ on purpose: the end-to-end tests
+# check the program against an oracle of their own.
 def frame_left_top(item):
     return (6480, 120 + 840 * item) if item < 10 else (2760, 120 + 840 * (item - 10))
 
