@@ -19,7 +19,7 @@ setup:
 
 configure: setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTIRVALO_WERROR=$(WERROR) \
-		-DTIRVALO_SANITIZE=$(SANITIZE)
+		-DTIRVALO_SANITIZE=$(SANITIZE) -DTIRVALO_DEVELOPER_TESTS=ON
 
 build: configure
 	cmake --build $(BUILD) --parallel $(JOBS)
