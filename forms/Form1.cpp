@@ -22,7 +22,10 @@ Form1::Form1(QWidget *parent)
 {
     using namespace form1;
     setWindowTitle(caption());
-    setWindowIcon(QIcon(QStringLiteral(":/tirvalo.ico")));
+    // PNGs, which Qt reads without loading an image plugin as it must for ICO.
+    QIcon icon(QStringLiteral(":/tirvalo-32.png"));
+    icon.addFile(QStringLiteral(":/tirvalo-16.png"));
+    setWindowIcon(icon);
     setDirection(this, Direction::RightToLeft);
     resize(toPixels(ClientWidth), toPixels(ClientHeight));
 

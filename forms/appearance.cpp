@@ -4,6 +4,7 @@
 #include "accessibility.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -22,11 +23,30 @@ QColor colour(Rgb rgb)
     return QColor::fromRgb(QRgb(0xFF000000u | rgb));
 }
 
+namespace {
+
+// Installed families, read once: asking per family costs a fontconfig match.
+const QStringList &installedFamilies()
+{
+    static const QStringList families = QFontDatabase::families();
+    return families;
+}
+
+} // namespace
+
 QFont makeFont(const FontDesign &design)
 {
+    // Only the installed families of the chain: Qt looks up fallbacks for
+    // the first family it is given, and for a family that is not there that
+    // is a dear fontconfig query that ends at the stand-in all the same.
     QStringList families;
-    for (const char *family : *design.families)
-        families << QString::fromUtf8(family);
+    for (const char *family : *design.families) {
+        const QString name = QString::fromUtf8(family);
+        if (installedFamilies().contains(name, Qt::CaseInsensitive))
+            families << name;
+    }
+    if (families.isEmpty()) // none installed: let fontconfig choose
+        families << QString::fromUtf8(design.families->front());
     QFont f;
     f.setFamilies(families);
     f.setPointSizeF(design.pointSize);

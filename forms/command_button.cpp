@@ -2,6 +2,7 @@
 
 #include "painting.h"
 
+#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -18,7 +19,8 @@ void CommandButton::paintEvent(QPaintEvent *event)
 {
     if (isEnabled()) {
         QPushButton::paintEvent(event);
-        drawFocusMark(this, rect().adjusted(3, 3, -3, -3));
+        QPainter painter(this);
+        drawFocusMark(painter, this, rect().adjusted(3, 3, -3, -3));
         return;
     }
     // Disabled, as Windows draws it: the caption etched into the face, but

@@ -27,6 +27,7 @@ signals:
     void MouseMove();
 
 protected:
+    bool event(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     // Drawn as a Windows frame: an etched line that the caption interrupts,
     // leaving the whole area beneath the caption to the options.
@@ -66,7 +67,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    QStaticText caption_; // laid out once, not on every repaint
+    QStaticText caption_; // shared with every option of the same caption
     bool armed_ = false;
 };
 

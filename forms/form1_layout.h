@@ -4,6 +4,8 @@
 
 #include "rows.h"
 
+#include "questionnaire/questionnaire.h"
+
 #include <array>
 #include <optional>
 #include <string_view>

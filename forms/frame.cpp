@@ -12,6 +12,16 @@ Frame::Frame(QWidget *parent) : QGroupBox(parent)
     setMouseTracking(true);
 }
 
+bool Frame::event(QEvent *event)
+{
+    const bool handled = QGroupBox::event(event);
+    // Fusion tracks hover over group boxes for checkable titles, building a
+    // style option on every pointer move; a frame has no such title.
+    if (event->type() == QEvent::Polish)
+        setAttribute(Qt::WA_Hover, false);
+    return handled;
+}
+
 void Frame::mouseMoveEvent(QMouseEvent *event)
 {
     // Options track the mouse too and pass their moves up; those are theirs.

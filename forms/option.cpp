@@ -55,29 +55,23 @@ void Option::paintEvent(QPaintEvent *)
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRect textArea = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
-    layOut(caption_, option.text, font());
-    // The mark as classic Windows draws it: a white circle with a black dot.
-    // Fusion's shaded mark costs several times as much to paint.
+    if (caption_.text() != option.text)
+        caption_ = sharedLayout(option.text, font());
+    // The mark as classic Windows draws it, a white circle with a black dot,
+    // drawn once per look and then copied: antialiased circles are the
+    // dearest part of a repaint, and an answer repaints three options.
     const QRect mark = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-    painter.setBrush(isEnabled() ? Qt::white : palette().color(QPalette::Window));
-    painter.drawEllipse(QRectF(mark).adjusted(0.5, 0.5, -0.5, -0.5));
-    if (isChecked()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        painter.drawEllipse(QRectF(mark).adjusted(4, 4, -4, -4));
-    }
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawPixmap(mark.topLeft(),
+                       radioMark(mark.size(), isChecked(), isEnabled(),
+                                 palette().color(QPalette::Window), devicePixelRatioF()));
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     const qreal top = textArea.top() + (textArea.height() - caption_.size().height()) / 2;
     painter.drawStaticText(QPointF(textArea.left(), top), caption_);
-    painter.end();
     // A middle-column "always" reaches past its frame, which cuts it off:
     // the mark goes round the part that shows, inside the frame's edge.
     const QRect inFrame(-pos(), parentWidget()->size());
-    drawFocusMark(this, rect().intersected(inFrame.adjusted(2, 2, -2, -2)));
+    drawFocusMark(painter, this, rect().intersected(inFrame.adjusted(2, 2, -2, -2)));
 }
 
 void Option::mousePressEvent(QMouseEvent *event)

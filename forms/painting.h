@@ -1,14 +1,23 @@
 // Drawing helpers that the controls share; not for the forms.
 #pragma once
 
+#include <QColor>
+#include <QPixmap>
 #include <QStaticText>
 
+class QPainter;
 class QRect;
 class QWidget;
 
 namespace forms {
 
+// Lays `caption` out into `cache` unless it holds that caption already.
 void layOut(QStaticText &cache, const QString &caption, const QFont &font);
-void drawFocusMark(QWidget *control, const QRect &around);
+// One layout for every control that shows the same caption in the same font.
+const QStaticText &sharedLayout(const QString &caption, const QFont &font);
+// The radio mark of an option, drawn once for each look and kept.
+const QPixmap &radioMark(QSize size, bool checked, bool enabled, QColor face, qreal ratio);
+// The focus frame, when `control` has the focus.
+void drawFocusMark(QPainter &painter, const QWidget *control, const QRect &around);
 
 } // namespace forms

@@ -4,6 +4,7 @@
 #include "forms/Form2.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -247,17 +248,29 @@ void FormsTest::controlsMatchTheLayoutTable()
         QVERIFY(label->alignment() & Qt::AlignHCenter);
         QCOMPARE(label->frameShape(), name == u"Label4"_qs ? QFrame::Box : QFrame::NoFrame);
     }
-    // Where the Windows font is missing, a named free stand-in is used, not
-    // whatever fontconfig would pick.
-    const QString resolved = QFontInfo(control->font()).family();
-    QVERIFY2(control->font().families().contains(resolved), qPrintable(resolved));
+    // The designed font where it is installed, else the first installed of
+    // its named free stand-ins: never whatever fontconfig would pick.
+    const auto firstInstalled = [](const QStringList &chain) {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString &family : chain) {
+            if (installed.contains(family, Qt::CaseInsensitive))
+                return family;
+        }
+        return QString();
+    };
+    const QStringList chain =
+        name == u"Label3"_qs
+            ? QStringList{u"Simplified Arabic"_qs, u"KacstNaskh"_qs, u"DejaVu Sans"_qs}
+            : QStringList{u"MS Sans Serif"_qs, u"DejaVu Sans Condensed"_qs, u"DejaVu Sans"_qs};
+    const QString expected = firstInstalled(chain);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(QFontInfo(control->font()).family(), expected);
+    QCOMPARE(control->font().families().first(), expected);
     if (name == u"Label3"_qs) {
-        QCOMPARE(control->font().families().first(), u"Simplified Arabic"_qs);
         QCOMPARE(control->font().pointSizeF(), 12.0);
         QVERIFY(control->font().bold());
     }
     if (name == u"Label2"_qs) {
-        QCOMPARE(control->font().families().first(), u"MS Sans Serif"_qs);
         QCOMPARE(control->font().pointSizeF(), 9.75);
         QVERIFY(control->font().bold());
     }
@@ -728,8 +741,7 @@ void FormsTest::bannerAndIcon()
     QVERIFY(image.hasAlphaChannel());
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
 
-    const QIcon icon(u":/tirvalo.ico"_qs);
-    QCOMPARE(icon.availableSizes(), (QList<QSize>{QSize(32, 32), QSize(16, 16)}));
+    QCOMPARE(window->windowIcon().availableSizes(), (QList<QSize>{QSize(32, 32), QSize(16, 16)}));
 }
 
 int main(int argc, char **argv)
