@@ -62,11 +62,23 @@ void setUpApplication(QApplication &app)
     QApplication::setFont(makeFont(DialogFont));
 
     installAccessibility();
+    Q_UNUSED(app);
+}
 
-    auto *translator = new QTranslator(&app);
+void loadQtArabicStrings()
+{
+    // Loaded when first needed, by the first message box: the main window
+    // shows none of Qt's own strings, and starts sooner without them.
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    auto *translator = new QTranslator(qApp);
     if (translator->load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 void place(QWidget *control, const Twips &where)

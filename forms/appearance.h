@@ -64,9 +64,14 @@ struct FontDesign {
 inline constexpr FontDesign DialogFont{&MsSansSerif, 8.0, false};
 QFont makeFont(const FontDesign &design);
 
-// Fusion (which honours every colour), the default dialog font, the
-// accessible interfaces, and Qt's Arabic strings for standard buttons.
+// Fusion (which honours every colour), the default dialog font and the
+// accessible interfaces.
 void setUpApplication(QApplication &app);
+
+// Qt's Arabic strings, for the standard buttons of message boxes. Every
+// control has its direction set, so the right-to-left direction that comes
+// with them changes nothing on screen.
+void loadQtArabicStrings();
 
 // Converts the UTF-8 texts of the tables.
 inline QString text(std::string_view utf8)

@@ -1,5 +1,7 @@
 #include "message_box.h"
 
+#include "appearance.h"
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +12,7 @@ void messageBox(QWidget *owner, const QString &text, tirvalo::MessageStyle style
                 const QString &title)
 {
     using tirvalo::MessageStyle;
+    loadQtArabicStrings(); // the OK button reads "حسنًا"
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setIcon(QIcon()); // a plain OK, as on Windows

@@ -51,7 +51,9 @@ const QPixmap &radioMark(QSize size, bool checked, bool enabled, QColor face, qr
     }
     QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
+    // On the option's own face, so the copy is the very pixels that drawing
+    // on the option would give.
+    pixmap.fill(face);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(QPointF(0, 0), QSizeF(size));

@@ -15,7 +15,8 @@ namespace forms {
 void layOut(QStaticText &cache, const QString &caption, const QFont &font);
 // One layout for every control that shows the same caption in the same font.
 const QStaticText &sharedLayout(const QString &caption, const QFont &font);
-// The radio mark of an option, drawn once for each look and kept.
+// The radio mark of an option on its face colour, drawn once for each look
+// and kept.
 const QPixmap &radioMark(QSize size, bool checked, bool enabled, QColor face, qreal ratio);
 // The focus frame, when `control` has the focus.
 void drawFocusMark(QPainter &painter, const QWidget *control, const QRect &around);

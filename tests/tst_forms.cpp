@@ -60,6 +60,7 @@ struct SeenBox {
     Qt::LayoutDirection direction = Qt::LeftToRight;
     QMessageBox::Icon icon = QMessageBox::Information;
     QList<QAbstractButton *>::size_type buttons = 0;
+    QString ok;
 };
 
 // Arranges for the next modal window to be handed to `act` as soon as it is
@@ -93,6 +94,7 @@ void dismissNextBox(SeenBox &seen)
         seen.direction = box->layoutDirection();
         seen.icon = box->icon();
         seen.buttons = box->buttons().size();
+        seen.ok = box->button(QMessageBox::Ok)->text();
         box->button(QMessageBox::Ok)->click();
     });
 }
@@ -550,6 +552,7 @@ void FormsTest::incompleteAnswersBox()
     QCOMPARE(seen.direction, Qt::RightToLeft);
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.buttons, 1);
+    QCOMPARE(seen.ok, u"حسنًا"_qs); // Qt's own Arabic string, loaded with the first box
     QCOMPARE(state(), before);
 }
 
@@ -628,6 +631,7 @@ void FormsTest::creditsWindow_data()
 void FormsTest::creditsWindow()
 {
     QFETCH(CloseCredits, how);
+    forms::loadQtArabicStrings(); // as after any message box
     QTest::mouseClick(window->Option0(OptionTable[3][2]), Qt::LeftButton);
     const QStringList before = state();
 
