@@ -12,12 +12,13 @@ int main(int argc, char **argv)
     if (!startup::hasDisplay())
         return 1;
 
+    startup::choosePlatform();
     const QtMessageHandler previous = qInstallMessageHandler(startup::platformMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
-    startup::warnWithoutArabicFont();
 
     forms::setUpApplication(app);
+    startup::warnWithoutArabicFont();
     forms::Form1 window;
     window.show();
     return QApplication::exec();

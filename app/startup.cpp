@@ -88,6 +88,14 @@ void platformMessage(QtMsgType type, const QMessageLogContext &, const QString &
     std::_Exit(1);
 }
 
+void choosePlatform()
+{
+#ifdef Q_OS_WIN
+    if (!isSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+#endif
+}
+
 void warnWithoutArabicFont()
 {
     if (!QFontDatabase::families(QFontDatabase::Arabic).isEmpty())

@@ -19,7 +19,13 @@ bool hasDisplay();
 // open its window system, and this says what went wrong and exits instead.
 void platformMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
-// Says once on standard error when no installed font can show Arabic.
+// Before QApplication: on Windows, Qt's FreeType font engine, which shapes
+// every Arabic letter and mark (the default engine drops the hamza of أ at
+// small sizes).
+void choosePlatform();
+
+// Says once on standard error when no installed font can show Arabic;
+// call after forms::setUpApplication, which may bring fonts of its own.
 void warnWithoutArabicFont();
 
 } // namespace startup

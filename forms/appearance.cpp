@@ -4,6 +4,7 @@
 #include "accessibility.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QPushButton>
@@ -51,11 +52,37 @@ QFont makeFont(const FontDesign &design)
     f.setFamilies(families);
     f.setPointSizeF(design.pointSize);
     f.setBold(design.bold);
+#ifdef Q_OS_WIN
+    // The layout was measured with the slight (vertical-only) hinting of
+    // Linux desktops; Windows hints fully, which rounds every Arabic advance
+    // up and makes the instructions wrap onto a line the label does not have.
+    f.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     return f;
 }
 
+namespace {
+
+// The free fonts the layout was measured with, where they lie beside the
+// program (the Windows installer puts them in fonts/), loaded for this run
+// so that no text is cut where the designed fonts are missing.
+void loadFontsBesideProgram()
+{
+    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    const QStringList files =
+        fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString &file : files) {
+        if (QFontDatabase::addApplicationFont(fonts.filePath(file)) < 0)
+            qWarning("tirvalo: cannot load the font %s",
+                     qPrintable(QDir::toNativeSeparators(fonts.filePath(file))));
+    }
+}
+
+} // namespace
+
 void setUpApplication(QApplication &app)
 {
+    loadFontsBesideProgram(); // before any font is made
     // Fusion draws buttons, frames and options in the palette's colours on
     // every platform, where native styles may ignore them.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -73,12 +100,19 @@ void loadQtArabicStrings()
     if (loaded)
         return;
     loaded = true;
+    // Beside the program first (the Windows installer puts them there), then
+    // where Qt keeps its own.
     auto *translator = new QTranslator(qApp);
-    if (translator->load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
-    else
-        delete translator;
+    for (const QString &folder :
+         {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+          QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"),
+                             QStringLiteral("_"), folder)) {
+            QApplication::installTranslator(translator);
+            return;
+        }
+    }
+    delete translator;
 }
 
 void place(QWidget *control, const Twips &where)

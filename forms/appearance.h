@@ -64,8 +64,8 @@ struct FontDesign {
 inline constexpr FontDesign DialogFont{&MsSansSerif, 8.0, false};
 QFont makeFont(const FontDesign &design);
 
-// Fusion (which honours every colour), the default dialog font and the
-// accessible interfaces.
+// The fonts that lie beside the program, Fusion (which honours every
+// colour), the default dialog font and the accessible interfaces.
 void setUpApplication(QApplication &app);
 
 // Qt's Arabic strings, for the standard buttons of message boxes. Every

@@ -638,7 +638,7 @@ void FormsTest::creditsWindow()
     for (int round = 0; round < 2; ++round) {
         struct {
             bool shown = false, frameless = false, modal = false, focus = false;
-            bool blocked = false, centred = false, banner = false;
+            bool blocked = false, centred = false, banner = false, active = false;
             QColor background;
             QList<Qt::LayoutDirection> directions;
             QStringList texts;
@@ -649,6 +649,9 @@ void FormsTest::creditsWindow()
             auto *credits = qobject_cast<Form2 *>(modal);
             if (!credits)
                 return;
+            // Keys go to the active window, as the credits are once shown;
+            // some platforms (Windows) take a moment to say so.
+            seen.active = QTest::qWaitForWindowActive(credits);
             seen.shown = true;
             seen.frameless = credits->windowFlags() & Qt::FramelessWindowHint;
             seen.modal = credits->isModal();
@@ -670,7 +673,12 @@ void FormsTest::creditsWindow()
             QTest::mouseClick(
                 window->windowHandle(), Qt::LeftButton, {},
                 window->Option0(OptionTable[3][0])->mapTo(window.get(), QPoint(8, 10)));
+#ifndef Q_OS_WIN
+            // Qt's offscreen platform on Windows hands a key sent to a blocked
+            // window on regardless; the real program under Wine is checked
+            // for it from outside.
             QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+#endif
             seen.blocked = window->Label1(3)->text() == u"3"_qs && window->isVisible();
 
             switch (how) {
@@ -688,6 +696,7 @@ void FormsTest::creditsWindow()
         QTest::mouseClick(window->Command2, Qt::LeftButton); // returns once closed
 
         QVERIFY(seen.shown);
+        QVERIFY(seen.active);
         QVERIFY(seen.frameless);
         QVERIFY(seen.modal);
         QVERIFY(seen.focus);
