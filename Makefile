@@ -3,6 +3,7 @@
 
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
+WINDOWS_BUILD ?= build-windows
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 # CI builds with warnings as errors.
@@ -10,7 +11,7 @@ WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 # ON builds with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZE ?= OFF
 
-.PHONY: all setup configure build test run package format clean
+.PHONY: all setup configure build test run package windows format clean
 
 all: build
 
@@ -19,14 +20,15 @@ setup:
 
 configure: setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTIRVALO_WERROR=$(WERROR) \
-		-DTIRVALO_SANITIZE=$(SANITIZE) -DTIRVALO_DEVELOPER_TESTS=ON
+		-DTIRVALO_SANITIZE=$(SANITIZE) -DTIRVALO_DEVELOPER_TESTS=ON \
+		-DTIRVALO_WINDOWS_BUILD_DIR=$(abspath $(WINDOWS_BUILD))
 
 build: configure
 	cmake --build $(BUILD) --parallel $(JOBS)
 
-# The whole suite, then again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
-test: build
+# The whole suite (the Windows build under Wine among it), then again built
+# with AddressSanitizer and UndefinedBehaviorSanitizer.
+test: build windows
 	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
 	$(MAKE) --no-print-directory build BUILD=$(SANITIZE_BUILD) SANITIZE=ON
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -37,6 +39,12 @@ test: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# tirvalo.exe and its installer, in $(WINDOWS_BUILD)/out. The first run on a
+# machine builds Qt for Windows from Debian's source, into ~/.cache/tirvalo.
+windows:
+	@tools/setup --windows
+	WERROR=$(WERROR) JOBS=$(JOBS) tools/windows/build $(WINDOWS_BUILD)
+
 run: build
 	$(BUILD)/app/tirvalo
 
@@ -44,4 +52,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)
