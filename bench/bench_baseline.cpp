@@ -6,10 +6,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QWidget window(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                Qt::WindowCloseButtonHint);
-    window.resize(792, 573);
+    QWidget window(nullptr, bench::MainWindowFlags);
+    window.resize(bench::MainWindowSize);
     bench::ExitAfterFirstFrame exit(&window);
     window.show();
     return QApplication::exec();

@@ -11,10 +11,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QWidget window(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                Qt::WindowCloseButtonHint);
-    window.resize(792, 573);
+    QWidget window(nullptr, bench::MainWindowFlags);
+    window.resize(bench::MainWindowSize);
     window.setLayoutDirection(Qt::RightToLeft);
     QLabel label(forms::text(forms::form1::Label3.caption), &window);
     QFont font;

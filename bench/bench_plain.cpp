@@ -37,11 +37,9 @@ int main(int argc, char **argv)
     using namespace forms::form1;
     QApplication app(argc, argv);
     app.setFont(font("MS Sans Serif", 8, false));
-    QWidget window(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                Qt::WindowCloseButtonHint);
+    QWidget window(nullptr, bench::MainWindowFlags);
     window.setWindowTitle(u"Tirvalo"_qs);
-    window.resize(792, 573);
+    window.resize(bench::MainWindowSize);
     window.setLayoutDirection(Qt::RightToLeft);
 
     for (const auto *row : {&Command2, &Command1, &Command3}) {

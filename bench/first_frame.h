@@ -12,6 +12,12 @@
 
 namespace bench {
 
+// The main window's flags and size, which every peer shares.
+inline constexpr Qt::WindowFlags MainWindowFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+inline constexpr QSize MainWindowSize{792, 573};
+
 class ExitAfterFirstFrame : public QObject {
 public:
     explicit ExitAfterFirstFrame(QWidget *window) : window_(window)

@@ -73,6 +73,20 @@ def twips(t):
     return round(t / 15)
 
 
+def main(what, prepare=None, private=True):
+    """Runs a test script's tests, in a private desktop session of its own
+    unless `private` is false, after checking that an X server starts."""
+    import unittest
+    if private:
+        private_session(sys.argv[0], prepare)
+    try:
+        XServer().stop()
+    except Failure as error:
+        print(f'{what} cannot run: {error}', file=sys.stderr)
+        sys.exit(1)
+    unittest.main(module='__main__', verbosity=2)
+
+
 class XServer:
     """An Xvfb on a free display, chosen by the server itself."""
 

@@ -4,12 +4,11 @@ read with xprop, requests made with wmctrl, and looks read off screenshots."""
 
 import collections
 import os
-import sys
 import time
 import unittest
 
-from harness import (DIAGNOSE, SOURCE, Failure, Program, WindowManager, XServer, contrast, pixels,
-                     option_point, twips, wait_for)
+from harness import (DIAGNOSE, SOURCE, contrast, main, option_point, pixels, Program, twips,
+                     wait_for, WindowManager, XServer)
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'desktop-artifacts')
@@ -145,9 +144,4 @@ class IceWM(Desktop, unittest.TestCase):
 
 
 if __name__ == '__main__':
-    try:
-        XServer().stop()
-    except Failure as error:
-        print(f'the desktop tests cannot run: {error}', file=sys.stderr)
-        sys.exit(1)
-    unittest.main(verbosity=2)
+    main('the desktop tests', private=False)

@@ -2,12 +2,11 @@
 credits, closing, and what a screen reader gets."""
 
 import os
-import sys
 import unittest
 
 import a11y
-from harness import (DIAGNOSE, SOURCE, Failure, Program, WindowManager, XServer, frame_bare_point,
-                     option_point, private_session, wait_for)
+from harness import (DIAGNOSE, SOURCE, frame_bare_point, main, option_point, Program, wait_for,
+                     WindowManager, XServer)
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'e2e-artifacts')
@@ -262,10 +261,4 @@ class Run(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    private_session(__file__)
-    try:
-        XServer().stop()
-    except Failure as error:
-        print(f'end-to-end tests cannot run: {error}', file=sys.stderr)
-        sys.exit(1)
-    unittest.main(verbosity=2)
+    main('the end-to-end tests')

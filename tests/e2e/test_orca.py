@@ -3,12 +3,10 @@ by the keyboard and the pointer as a blind user's session would be. Every
 check is on what Orca says."""
 
 import os
-import sys
 import unittest
 
 import screen_reader
-from harness import (DIAGNOSE, Failure, Program, WindowManager, XServer, option_point,
-                     private_session)
+from harness import (DIAGNOSE, main, option_point, Program, WindowManager, XServer)
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'orca-artifacts')
@@ -119,10 +117,4 @@ class ScreenReaderSession(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    private_session(__file__, screen_reader.prepare_speech)
-    try:
-        XServer().stop()
-    except Failure as error:
-        print(f'the screen-reader test cannot run: {error}', file=sys.stderr)
-        sys.exit(1)
-    unittest.main(verbosity=2)
+    main('the screen-reader test', screen_reader.prepare_speech)
