@@ -121,7 +121,8 @@ class Desktop:
         self.shot('farewell')
         self.x.focus(box)
         self.x.key('Return')
-        self.assertEqual(self.app.wait(), 0)
+        code = self.app.wait()
+        self.assertEqual(code, 0, self.app.output[1][-4000:])
 
     def verdict_missing(self):
         return not any(c == 0xFF0000 for c in self.area(0, 5760, 2295, 1695).values())

@@ -72,8 +72,9 @@ class Run(unittest.TestCase):
         self.shot('farewell')
         self.x.focus(box)
         self.x.key('Return')
-        self.assertEqual(self.app.wait(), 0)
+        code = self.app.wait()
         out, err = self.app.output
+        self.assertEqual(code, 0, err[-4000:])
         self.assertEqual(out, '')
 
     def test_startup_caption_and_esc(self):

@@ -113,7 +113,8 @@ class ScreenReaderSession(unittest.TestCase):
         said = self.hear('the farewell box', FAREWELL)
         self.assertInOrder(said, 'alert', 'إلى اللقاء', FAREWELL)
         self.x.key('Return')
-        self.assertEqual(app.wait(), 0)
+        code = app.wait()
+        self.assertEqual(code, 0, app.output[1][-4000:])
 
 
 if __name__ == '__main__':

@@ -7,6 +7,7 @@ it all away again. The Windows test programs run under Wine too.
 Every step has a time-out: a Qt fatal error under Wine opens a modal box and
 would otherwise wait for ever."""
 
+import getpass
 import os
 import shutil
 import subprocess
@@ -74,12 +75,15 @@ class WindowsBuild(unittest.TestCase):
     def test_install_use_and_uninstall(self):
         self.wine.run('wine', INSTALLER, '/S', timeout=120)
         folder = self.wine.unix_path(r'C:\users\%s\AppData\Local\Programs\Tirvalo' %
-                                     os.environ.get('USER', 'root'))
+                                     getpass.getuser())
         exe = os.path.join(folder, 'tirvalo.exe')
         for part in ('tirvalo.exe', 'uninstall.exe', 'LICENSE.txt', 'fonts/KacstNaskh.ttf',
                      'fonts/DejaVuSansCondensed.ttf', 'fonts/DejaVu-LICENSE.txt',
                      'fonts/KacstNaskh-LICENSE.txt', 'translations/qtbase_ar.qm'):
             self.assertTrue(os.path.exists(os.path.join(folder, part)), part)
+        menu = self.wine.unix_path(r'C:\users\%s\AppData\Roaming\Microsoft\Windows\Start Menu'
+                                   r'\Programs\Tirvalo.lnk' % getpass.getuser())
+        self.assertTrue(os.path.exists(menu), 'no Start-menu entry')
         listed = self.wine.registry(UNINSTALL_KEY).stdout
         self.assertIn('DisplayName    REG_SZ    Tirvalo', listed)
         self.assertIn('uninstall.exe', listed)
@@ -128,6 +132,7 @@ class WindowsBuild(unittest.TestCase):
         self.wine.run('wine', os.path.join(folder, 'uninstall.exe'), '/S', timeout=120)
         # The uninstaller copies itself away and finishes in the background.
         wait_for('the program folder removed', lambda: not os.path.exists(exe), 60)
+        self.assertFalse(os.path.exists(menu))
         self.assertNotEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
 
     def test_windows_test_programs_pass(self):
