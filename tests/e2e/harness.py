@@ -73,12 +73,11 @@ def twips(t):
     return round(t / 15)
 
 
-def main(what, prepare=None, private=True):
-    """Runs a test script's tests, in a private desktop session of its own
-    unless `private` is false, after checking that an X server starts."""
+def main(what, prepare=None):
+    """Runs a test script's tests in a private desktop session of its own,
+    after checking that an X server starts."""
     import unittest
-    if private:
-        private_session(sys.argv[0], prepare)
+    private_session(sys.argv[0], prepare)
     try:
         XServer().stop()
     except Failure as error:
@@ -266,7 +265,8 @@ class Program:
                 raise Failure(f'the program ended before its window showed, with exit code '
                               f'{self.process.returncode}:\n{err}')
             return xserver.windows('Tirvalo')
-        self.main = wait_for('the main window', shown, 60 if prefix else TIMEOUT)[0]
+        # Generous: a busy machine with two cores may take a while to start it.
+        self.main = wait_for('the main window', shown, 60)[0]
         # Only a window manager moves the window, once, as it places it; read
         # the position when it has stayed put for a moment.
         last = [None]

@@ -145,4 +145,4 @@ class IceWM(Desktop, unittest.TestCase):
 
 
 if __name__ == '__main__':
-    main('the desktop tests', private=False)
+    main('the desktop tests')
