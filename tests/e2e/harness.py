@@ -226,12 +226,18 @@ class WindowManager:
         except FileNotFoundError:
             raise Failure(f'{name} is not installed; run tools/setup') from None
 
+        # A manager announces itself (_NET_SUPPORTING_WM_CHECK) before it has
+        # set up its screen, and openbox drops a window mapped in between: it
+        # is ready once it keeps its list of clients and desktops.
         def managing():
             if self.process.poll() is not None:
                 raise Failure(f'{name} ended at start with exit code {self.process.returncode}')
-            out = xserver.run('xprop', '-root', '_NET_SUPPORTING_WM_CHECK', check=False)
-            return 'window id' in out
+            out = xserver.run('xprop', '-root', '_NET_SUPPORTING_WM_CHECK', '_NET_CLIENT_LIST',
+                              '_NET_CURRENT_DESKTOP', check=False)
+            return 'window id' in out and '_NET_CURRENT_DESKTOP(CARDINAL)' in out and \
+                '_NET_CLIENT_LIST(WINDOW)' in out
         wait_for(f'{name} to manage the screen', managing)
+        time.sleep(0.5)
 
     def stop(self):
         # icewm-session starts the manager and its task bar as children.
@@ -266,7 +272,15 @@ class Program:
                               f'{self.process.returncode}:\n{err}')
             return xserver.windows('Tirvalo')
         # Generous: a busy machine with two cores may take a while to start it.
-        self.main = wait_for('the main window', shown, 60)[0]
+        try:
+            self.main = wait_for('the main window', shown, 60)[0]
+        except Failure:
+            # Say what there is, to tell a slow start from a lost window.
+            windows = xserver.run('xwininfo', '-root', '-tree', check=False)
+            self.kill()
+            _, err = self.output or ('', '')
+            raise Failure(f'no visible main window within 60 s; the program said:\n{err}\n'
+                          f'windows on the display:\n{windows}') from None
         # Only a window manager moves the window, once, as it places it; read
         # the position when it has stayed put for a moment.
         last = [None]
@@ -300,7 +314,7 @@ class Program:
     def kill(self):
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGKILL)
-            self.process.communicate()
+            self.output = self.process.communicate()
 
 
 # Where the options and buttons stand, in twips (left, top) of a point inside.
