@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
 
-    forms::setUpApplication(app);
+    forms::setUpApplication();
     startup::warnWithoutArabicFont();
     forms::Form1 window;
     window.show();

@@ -66,7 +66,7 @@ void report(const char *what, const Result &r, const PaintCounter &paints)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    forms::setUpApplication(app);
+    forms::setUpApplication();
     forms::Form1 window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))

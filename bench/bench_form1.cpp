@@ -8,7 +8,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    forms::setUpApplication(app);
+    forms::setUpApplication();
     forms::Form1 window;
     bench::ExitAfterFirstFrame exit(&window);
     window.show();

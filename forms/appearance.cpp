@@ -80,7 +80,7 @@ void loadFontsBesideProgram()
 
 } // namespace
 
-void setUpApplication(QApplication &app)
+void setUpApplication()
 {
     loadFontsBesideProgram(); // before any font is made
     // Fusion draws buttons, frames and options in the palette's colours on
@@ -89,7 +89,6 @@ void setUpApplication(QApplication &app)
     QApplication::setFont(makeFont(DialogFont));
 
     installAccessibility();
-    Q_UNUSED(app);
 }
 
 void loadQtArabicStrings()

@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-class QApplication;
 class QWidget;
 
 namespace forms {
@@ -65,8 +64,9 @@ inline constexpr FontDesign DialogFont{&MsSansSerif, 8.0, false};
 QFont makeFont(const FontDesign &design);
 
 // The fonts that lie beside the program, Fusion (which honours every
-// colour), the default dialog font and the accessible interfaces.
-void setUpApplication(QApplication &app);
+// colour), the default dialog font and the accessible interfaces. Call once
+// the QApplication exists.
+void setUpApplication();
 
 // Qt's Arabic strings, for the standard buttons of message boxes. Every
 // control has its direction set, so the right-to-left direction that comes

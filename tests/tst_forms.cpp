@@ -150,7 +150,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { forms::setUpApplication(*qApp); }
+    void initTestCase() { forms::setUpApplication(); }
     void init() { showWindow(); }
     void cleanup() { window.reset(); }
 

@@ -87,7 +87,7 @@ class StormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { forms::setUpApplication(*qApp); }
+    void initTestCase() { forms::setUpApplication(); }
     void survivesASeededStorm();
 };
 

@@ -11,12 +11,11 @@ import getpass
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
 from harness import (DIAGNOSE, Failure, Program, WindowManager, XServer, option_point, pixels,
-                     red_pixels, twips, wait_for)
+                     red_pixels, wait_for)
 
 WINDOWS = os.environ.get('TIRVALO_WINDOWS_BUILD', 'build-windows')
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'wine-artifacts')
