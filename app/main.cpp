@@ -1,7 +1,7 @@
 // Start-up: show the main window and run until it is unloaded.
 #include "startup.h"
 
-#include "forms/Form1.h"
+#include "Form1.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 // What an event costs a shown main window: CPU time per pointer move over
 // the frames and per answer click, and the repaints each causes.
-#include "forms/Form1.h"
+#include "Form1.h"
 
 #include <QApplication>
 #include <QtTest>

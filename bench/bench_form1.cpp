@@ -1,7 +1,7 @@
 // The main window exactly as the program starts it, ending at its first frame.
 #include "first_frame.h"
 
-#include "forms/Form1.h"
+#include "Form1.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 // it starts fontconfig and shapes Arabic as any such window must.
 #include "first_frame.h"
 
-#include "forms/form1_layout.h"
+#include "form1_layout.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,9 +3,9 @@
 // buttons at the same places, with the same texts and fonts, right to left.
 #include "first_frame.h"
 
-#include "forms/form1_layout.h"
+#include "form1_layout.h"
 
-#include "questionnaire/questionnaire.h"
+#include "questionnaire.h"
 
 #include <QApplication>
 #include <QGroupBox>

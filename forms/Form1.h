@@ -14,7 +14,7 @@
 
 #include "toolkit.h"
 
-#include "questionnaire/questionnaire.h"
+#include "questionnaire.h"
 
 namespace forms {
 

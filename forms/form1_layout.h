@@ -4,7 +4,7 @@
 
 #include "rows.h"
 
-#include "questionnaire/questionnaire.h"
+#include "questionnaire.h"
 
 #include <array>
 #include <optional>

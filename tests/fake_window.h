@@ -3,7 +3,7 @@
 // happen).
 #pragma once
 
-#include "questionnaire/questionnaire.h"
+#include "questionnaire.h"
 
 #include <array>
 #include <string>

@@ -1,5 +1,5 @@
 // Links the questionnaire logic into a program that knows nothing of Qt.
-#include "questionnaire/questionnaire.h"
+#include "questionnaire.h"
 
 int main()
 {

@@ -1,7 +1,7 @@
 // The windows, offscreen: layout, stacking, focus rules, pointer and
 // keyboard, message boxes, the credits window and closing.
-#include "forms/Form1.h"
-#include "forms/Form2.h"
+#include "Form1.h"
+#include "Form2.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,10 +1,10 @@
 // A long seeded storm of pointer, key and button events on a shown main
 // window, with the invariants that tie the screen to the answers checked
 // after every event. A failure names the seed and the step to replay.
-#include "forms/Form1.h"
-#include "forms/Form2.h"
+#include "Form1.h"
+#include "Form2.h"
 
-#include "questionnaire/questionnaire.h"
+#include "questionnaire.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -12,8 +12,6 @@ namespace forms {
 
 namespace {
 
-const char *const HiddenProperty = "forms_hidden_from_at";
-
 // A form as a dialog whose controls are read in tab-index order. Screen
 // readers read a dialog's static texts when it opens, and the forms' texts
 // (instructions, notes, credits) are what a person needs to hear first.
@@ -185,19 +183,6 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 }
 
 } // namespace
-
-void hideFromAssistiveTechnology(QWidget *control)
-{
-    control->setProperty(HiddenProperty, true);
-    // QLabel reports every caption change as a new name unless the name is
-    // set; a hidden control must not be heard changing.
-    control->setAccessibleName(QStringLiteral(" "));
-}
-
-bool isHiddenFromAssistiveTechnology(const QWidget *control)
-{
-    return control->property(HiddenProperty).toBool();
-}
 
 void installAccessibility()
 {

@@ -1,15 +1,8 @@
 // Units, colours, fonts and the look that every control shares.
 #include "appearance.h"
 
-#include "accessibility.h"
-
-#include <QApplication>
-#include <QDir>
 #include <QFontDatabase>
-#include <QLibraryInfo>
 #include <QPushButton>
-#include <QStyleFactory>
-#include <QTranslator>
 
 namespace forms {
 
@@ -61,59 +54,6 @@ QFont makeFont(const FontDesign &design)
     return f;
 }
 
-namespace {
-
-// The free fonts the layout was measured with, where they lie beside the
-// program (the Windows installer puts them in fonts/), loaded for this run
-// so that no text is cut where the designed fonts are missing.
-void loadFontsBesideProgram()
-{
-    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
-    const QStringList files =
-        fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files | QDir::Readable, QDir::Name);
-    for (const QString &file : files) {
-        if (QFontDatabase::addApplicationFont(fonts.filePath(file)) < 0)
-            qWarning("tirvalo: cannot load the font %s",
-                     qPrintable(QDir::toNativeSeparators(fonts.filePath(file))));
-    }
-}
-
-} // namespace
-
-void setUpApplication()
-{
-    loadFontsBesideProgram(); // before any font is made
-    // Fusion draws buttons, frames and options in the palette's colours on
-    // every platform, where native styles may ignore them.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setFont(makeFont(DialogFont));
-
-    installAccessibility();
-}
-
-void loadQtArabicStrings()
-{
-    // Loaded when first needed, by the first message box: the main window
-    // shows none of Qt's own strings, and starts sooner without them.
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    // Beside the program first (the Windows installer puts them there), then
-    // where Qt keeps its own.
-    auto *translator = new QTranslator(qApp);
-    for (const QString &folder :
-         {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
-          QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
-        if (translator->load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"),
-                             QStringLiteral("_"), folder)) {
-            QApplication::installTranslator(translator);
-            return;
-        }
-    }
-    delete translator;
-}
-
 void place(QWidget *control, const Twips &where)
 {
     control->setGeometry(toPixels(where));
@@ -142,6 +82,19 @@ void setTextColour(QWidget *control, Rgb rgb)
     palette.setColor(QPalette::WindowText, colour(rgb));
     palette.setColor(QPalette::ButtonText, colour(rgb));
     control->setPalette(palette);
+}
+
+void hideFromAssistiveTechnology(QWidget *control)
+{
+    control->setProperty("forms_hidden_from_at", true);
+    // QLabel reports every caption change as a new name unless the name is
+    // set; a hidden control must not be heard changing.
+    control->setAccessibleName(QStringLiteral(" "));
+}
+
+bool isHiddenFromAssistiveTechnology(const QWidget *control)
+{
+    return control->property("forms_hidden_from_at").toBool();
 }
 
 void stack(const std::vector<QWidget *> &labels, const std::vector<QWidget *> &topmostFirst)

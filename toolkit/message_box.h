@@ -1,7 +1,7 @@
 // Message boxes as the Windows MsgBox call shows them.
 #pragma once
 
-#include "questionnaire/vocabulary.h"
+#include "vocabulary.h"
 
 class QString;
 class QWidget;
@@ -12,5 +12,10 @@ namespace forms {
 // Windows style bits. Returns once it has been dismissed.
 void messageBox(QWidget *owner, const QString &text, tirvalo::MessageStyle style,
                 const QString &title);
+
+// Qt's Arabic strings, for the standard buttons of message boxes. Every
+// control has its direction set, so the right-to-left direction that comes
+// with them changes nothing on screen.
+void loadQtArabicStrings();
 
 } // namespace forms

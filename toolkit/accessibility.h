@@ -3,13 +3,7 @@
 // reading of their statement, and a verdict that is announced.
 #pragma once
 
-class QWidget;
-
 namespace forms {
-
-// Keeps a control that no one can see out of the accessibility tree.
-void hideFromAssistiveTechnology(QWidget *control);
-bool isHiddenFromAssistiveTechnology(const QWidget *control);
 
 // Gives forms and labels their accessible interfaces; call once at start-up.
 void installAccessibility();

@@ -1,7 +1,5 @@
 #include "controls.h"
 
-#include "accessibility.h"
-
 #include <QAccessible>
 
 namespace forms {

@@ -1,12 +1,36 @@
 #include "message_box.h"
 
-#include "appearance.h"
-
+#include <QApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 namespace forms {
+
+void loadQtArabicStrings()
+{
+    // Loaded when first needed, by the first message box: the main window
+    // shows none of Qt's own strings, and starts sooner without them.
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    // Beside the program first (the Windows installer puts them there), then
+    // where Qt keeps its own.
+    auto *translator = new QTranslator(qApp);
+    for (const QString &folder :
+         {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+          QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"),
+                             QStringLiteral("_"), folder)) {
+            QApplication::installTranslator(translator);
+            return;
+        }
+    }
+    delete translator;
+}
 
 void messageBox(QWidget *owner, const QString &text, tirvalo::MessageStyle style,
                 const QString &title)

@@ -1,10 +1,10 @@
 // Units, colours, fonts and the look that every control shares: positions in
 // twips as the designer gave them, colours as 0xRRGGBB, fonts by the family
-// they were designed with and free stand-ins, and the application's style.
+// they were designed with and free stand-ins.
 // Nothing here knows a control's behaviour.
 #pragma once
 
-#include "questionnaire/vocabulary.h"
+#include "vocabulary.h"
 
 #include <QColor>
 #include <QFont>
@@ -63,16 +63,6 @@ struct FontDesign {
 inline constexpr FontDesign DialogFont{&MsSansSerif, 8.0, false};
 QFont makeFont(const FontDesign &design);
 
-// The fonts that lie beside the program, Fusion (which honours every
-// colour), the default dialog font and the accessible interfaces. Call once
-// the QApplication exists.
-void setUpApplication();
-
-// Qt's Arabic strings, for the standard buttons of message boxes. Every
-// control has its direction set, so the right-to-left direction that comes
-// with them changes nothing on screen.
-void loadQtArabicStrings();
-
 // Converts the UTF-8 texts of the tables.
 inline QString text(std::string_view utf8)
 {
@@ -84,6 +74,10 @@ void place(QWidget *control, const Twips &where);
 void setDirection(QWidget *control, Direction direction);
 void setBackground(QWidget *control, Rgb rgb);
 void setTextColour(QWidget *control, Rgb rgb);
+
+// Keeps a control that no one can see out of the accessibility tree.
+void hideFromAssistiveTechnology(QWidget *control);
+bool isHiddenFromAssistiveTechnology(const QWidget *control);
 
 // Designer stacking: labels are drawn beneath every child window; child
 // windows are stacked in the order given, topmost first.

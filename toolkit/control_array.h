@@ -2,7 +2,7 @@
 // handler for them all that receives the element's index.
 #pragma once
 
-#include "questionnaire/vocabulary.h"
+#include "vocabulary.h"
 
 #include <QObject>
 #include <QtGlobal>
@@ -41,7 +41,7 @@ public:
     {
         for (int i = 0; i < size(); ++i)
             QObject::connect(controls_[std::size_t(i)], signal, context,
-                             [handler, i] { handler(Int16(i)); });
+                             [handler, i] { handler(tirvalo::Int16(i)); });
     }
 
 private:

@@ -1,0 +1,45 @@
+// Application-wide set-up of the toolkit: fonts beside the program, the
+// style, the default dialog font, accessibility and Qt's Arabic strings.
+#include "application.h"
+
+#include "accessibility.h"
+#include "appearance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QStyleFactory>
+
+namespace forms {
+
+namespace {
+
+// The free fonts the layout was measured with, where they lie beside the
+// program (the Windows installer puts them in fonts/), loaded for this run
+// so that no text is cut where the designed fonts are missing.
+void loadFontsBesideProgram()
+{
+    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    const QStringList files =
+        fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString &file : files) {
+        if (QFontDatabase::addApplicationFont(fonts.filePath(file)) < 0)
+            qWarning("tirvalo: cannot load the font %s",
+                     qPrintable(QDir::toNativeSeparators(fonts.filePath(file))));
+    }
+}
+
+} // namespace
+
+void setUpApplication()
+{
+    loadFontsBesideProgram(); // before any font is made
+    // Fusion draws buttons, frames and options in the palette's colours on
+    // every platform, where native styles may ignore them.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(makeFont(DialogFont));
+
+    installAccessibility();
+}
+
+} // namespace forms
