@@ -11,7 +11,7 @@ WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 # ON builds with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZE ?= OFF
 
-.PHONY: all setup configure build test run package windows format clean
+.PHONY: all setup configure build check test run package windows format clean
 
 all: build
 
@@ -25,6 +25,11 @@ configure: setup
 
 build: configure
 	cmake --build $(BUILD) --parallel $(JOBS)
+
+# The quick loop: unit, offscreen and build checks, in seconds; no Windows
+# build, no sanitizer build, no display.
+check: build
+	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS) -L quick
 
 # The whole suite (the Windows build under Wine among it), then again built
 # with AddressSanitizer and UndefinedBehaviorSanitizer.

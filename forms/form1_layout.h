@@ -1,5 +1,7 @@
-// Form1 as the designer laid it out: every property of every control. Form1
-// builds itself from these tables and adds only the event wiring.
+// Form1 as the designer laid it out: every property of every control. The
+// buttons and labels are rows that the toolkit builds; Form1.cpp makes the
+// item arrays from the functions and constants here, sets their stacking and
+// tab order, and wires the events.
 #pragma once
 
 #include "rows.h"
@@ -106,9 +108,9 @@ constexpr const tirvalo::Answer &answerOf(int option)
 constexpr Twips option(int j)
 {
     const tirvalo::Answer &answer = answerOf(j);
-    if (answer.score == tirvalo::Never.score)
+    if (answer.caption == tirvalo::Never.caption)
         return {240, 270, 1215, 375};
-    if (answer.score == tirvalo::Sometimes.score)
+    if (answer.caption == tirvalo::Sometimes.caption)
         return {j == 1 ? 1560 : 1575, 270, 1215, 375};
     return {2880, 240, 1215, 375};
 }

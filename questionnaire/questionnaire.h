@@ -20,15 +20,16 @@ inline constexpr int OptionCount = ItemCount * OptionsPerItem;
 // exactly as shown (some hold double spaces, item 2 ends in a space).
 extern const std::array<std::string_view, ItemCount> ItemCaptions;
 
+// The score itself is only ever the text of the score box: Diagnose reads
+// it back as a number, as the designer's total did.
 struct Answer {
-    std::string_view caption; // caption of the answer option
-    int score;
+    std::string_view caption;   // caption of the answer option
     std::string_view scoreText; // what the score box holds
 };
 
-inline constexpr Answer Never{"أبدا", 1, "1"};
-inline constexpr Answer Sometimes{"أحيانا", 2, "2"};
-inline constexpr Answer Always{"دائما", 3, "3"};
+inline constexpr Answer Never{"أبدا", "1"};
+inline constexpr Answer Sometimes{"أحيانا", "2"};
+inline constexpr Answer Always{"دائما", "3"};
 
 // In the order an option's caption is matched against them.
 inline constexpr std::array<Answer, 3> AnswersByMatchOrder{Always, Sometimes, Never};

@@ -158,6 +158,7 @@ private slots:
     void controlsMatchTheLayoutTable_data();
     void controlsMatchTheLayoutTable();
     void itemArraysMatchTheLayoutTable();
+    void tabIndicesOrderTheControls();
     void framesCoverScoreBoxesAndExit();
     void startsWithNoAnswer();
     void tabStopsAtOneOptionPerItem();
@@ -307,6 +308,8 @@ void FormsTest::itemArraysMatchTheLayoutTable()
         const QRect places[3] = {twips(240, 270, 1215, 375),
                                  twips(i == 0 ? 1560 : 1575, 270, 1215, 375),
                                  twips(2880, 240, 1215, 375)};
+        // The logic reads an item's index off its frame.
+        QCOMPARE(window->frameIndex(tirvalo::Int16(i)), tirvalo::Int16(i));
         for (int a = 0; a < 3; ++a) {
             const auto *option = window->Option0(OptionTable[i][a]);
             QCOMPARE(option->parentWidget(), frame);
@@ -316,6 +319,36 @@ void FormsTest::itemArraysMatchTheLayoutTable()
             QCOMPARE(option->layoutDirection(), Qt::LeftToRight);
         }
     }
+}
+
+void FormsTest::tabIndicesOrderTheControls()
+{
+    // Item 0's options run 0, 2, 1 by tab index, every other item's in
+    // element order; frames lead their options, and score boxes follow all
+    // items. Tab itself stops once per item (tabStopsAtOneOptionPerItem).
+    const auto &order = window->tabOrder();
+    const auto at = [&order](QWidget *control) {
+        return std::find(order.begin(), order.end(), control) - order.begin();
+    };
+    QVERIFY(at(window->Frame1(0)) < at(window->Option0(0)));
+    QVERIFY(at(window->Option0(0)) < at(window->Option0(2)));
+    QVERIFY(at(window->Option0(2)) < at(window->Option0(1)));
+    QVERIFY(at(window->Option0(1)) < at(window->Label1(0)));
+    QVERIFY(at(window->Label1(0)) < at(window->Frame1(1)));
+    for (int item = 1; item < 20; ++item) {
+        QVERIFY(at(window->Frame1(item)) < at(window->Option0(3 * item)));
+        QVERIFY(at(window->Option0(3 * item)) < at(window->Option0(3 * item + 1)));
+        QVERIFY(at(window->Option0(3 * item + 1)) < at(window->Option0(3 * item + 2)));
+        if (item < 19)
+            QVERIFY(at(window->Option0(3 * item + 2)) < at(window->Frame1(item + 1)));
+    }
+    QVERIFY(at(window->Option0(59)) < at(window->Label1(1)));
+    QVERIFY(at(window->Label1(19)) < at(window->Command1));
+    const std::vector<QWidget *> strip{window->Command1, window->Label2,   window->Label3,
+                                       window->Command2, window->Command3, window->Label4};
+    for (std::size_t k = 0; k + 1 < strip.size(); ++k)
+        QVERIFY(at(strip[k]) < at(strip[k + 1]));
+    QCOMPARE(at(window->Label4), std::ptrdiff_t(order.size()) - 1);
 }
 
 void FormsTest::framesCoverScoreBoxesAndExit()
@@ -565,7 +598,7 @@ void FormsTest::assistiveToggleRecordsLikeAClick()
     QCOMPARE(window->Label1(7)->text(), u"3"_qs);
 }
 
-enum class CloseMain { Esc, EscOnDiagnose, SpaceOnExit, CloseRequest };
+enum class CloseMain { Esc, EscOnDiagnose, SpaceOnExit, ReturnOnExit, EnterOnExit, CloseRequest };
 enum class CloseCredits { Back, Esc, CloseRequest };
 
 void FormsTest::farewellOnEveryCloseRequest_data()
@@ -574,6 +607,9 @@ void FormsTest::farewellOnEveryCloseRequest_data()
     QTest::newRow("Esc") << CloseMain::Esc;
     QTest::newRow("Esc while Diagnose has the focus") << CloseMain::EscOnDiagnose;
     QTest::newRow("Space on Exit") << CloseMain::SpaceOnExit;
+    // A focused button is pressed by Enter too, as on Windows.
+    QTest::newRow("Return on Exit") << CloseMain::ReturnOnExit;
+    QTest::newRow("keypad Enter on Exit") << CloseMain::EnterOnExit;
     QTest::newRow("close request") << CloseMain::CloseRequest;
 }
 
@@ -596,6 +632,14 @@ void FormsTest::farewellOnEveryCloseRequest()
         case CloseMain::SpaceOnExit:
             window->Command3->setFocus();
             press(Qt::Key_Space);
+            break;
+        case CloseMain::ReturnOnExit:
+            window->Command3->setFocus();
+            press(Qt::Key_Return);
+            break;
+        case CloseMain::EnterOnExit:
+            window->Command3->setFocus();
+            press(Qt::Key_Enter, Qt::KeypadModifier);
             break;
         case CloseMain::CloseRequest:
             window->windowHandle()->close();

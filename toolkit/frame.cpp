@@ -24,7 +24,8 @@ bool Frame::event(QEvent *event)
 
 void Frame::mouseMoveEvent(QMouseEvent *event)
 {
-    // Options track the mouse too and pass their moves up; those are theirs.
+    // Moves over an option reach the frame too, as options do not track the
+    // mouse; they belong to the option, not to the frame's bare area.
     if (!childAt(event->position().toPoint()))
         emit MouseMove();
     // QGroupBox's own handler only serves checkable titles, and lays out the

@@ -15,7 +15,6 @@ using Int16 = std::int16_t;
 // style bits, so that a style reads the same as in any Windows program and
 // combinations are plain bitwise ors.
 enum class MessageStyle : std::uint32_t {
-    OkOnly = 0x0,
     Right = 0x80000,       // text right-aligned
     RtlReading = 0x100000, // right-to-left reading order
     RightRtlReading = 0x180000,

@@ -16,6 +16,8 @@ import sys
 import tempfile
 import time
 
+import texts
+
 TIMEOUT = 15.0  # seconds any awaited condition may take
 
 
@@ -252,6 +254,14 @@ class WindowManager:
             self.process.wait()
 
 
+class Ended(Exception):
+    """The program ended while a test waited for it."""
+
+
+def last_lines(text, count=40):
+    return '\n'.join(text.splitlines()[-count:])
+
+
 class Program:
     """The tirvalo binary on an X server; `prefix` wraps it (strace, valgrind)."""
 
@@ -267,20 +277,23 @@ class Program:
 
         def shown():
             if self.process.poll() is not None:
-                out, err = self.process.communicate()
-                raise Failure(f'the program ended before its window showed, with exit code '
-                              f'{self.process.returncode}:\n{err}')
+                raise Ended()
             return xserver.windows('Tirvalo')
         # Generous: a busy machine with two cores may take a while to start it.
         try:
             self.main = wait_for('the main window', shown, 60)[0]
+        except Ended:
+            self.output = self.process.communicate()
+            raise Failure(f'the program ended before its window showed, with exit code '
+                          f'{self.process.returncode}; its last words:\n'
+                          f'{last_lines(self.output[1])}') from None
         except Failure:
             # Say what there is, to tell a slow start from a lost window.
             windows = xserver.run('xwininfo', '-root', '-tree', check=False)
             self.kill()
             _, err = self.output or ('', '')
-            raise Failure(f'no visible main window within 60 s; the program said:\n{err}\n'
-                          f'windows on the display:\n{windows}') from None
+            raise Failure(f'no visible main window within 60 s; the program said:\n'
+                          f'{last_lines(err)}\nwindows on the display:\n{windows}') from None
         # Only a window manager moves the window, once, as it places it; read
         # the position when it has stayed put for a moment.
         last = [None]
@@ -393,7 +406,15 @@ def take_whole_questionnaire(xserver, program, timeout=TIMEOUT):
     wait_for('the verdict on screen', lambda: red_pixels(xserver, program) > 50, timeout)
     xserver.focus(program.main)
     xserver.key('Escape')
-    box = xserver.window('إلى اللقاء', timeout)
+    return dismiss_farewell(xserver, program, timeout)
+
+
+def dismiss_farewell(xserver, program, timeout=TIMEOUT, before=None):
+    """Waits for the farewell box, calls `before(box)` if given, presses OK
+    and returns the program's exit code."""
+    box = xserver.window(texts.FAREWELL_TITLE, timeout)
+    if before:
+        before(box)
     xserver.focus(box)
     xserver.key('Return')
     return program.wait(timeout)

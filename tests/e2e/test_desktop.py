@@ -7,8 +7,9 @@ import os
 import time
 import unittest
 
-from harness import (DIAGNOSE, SOURCE, contrast, main, option_point, pixels, Program, twips,
+from harness import (DIAGNOSE, SOURCE, contrast, dismiss_farewell, main, option_point, pixels, Program, twips,
                      wait_for, WindowManager, XServer)
+from texts import INCOMPLETE_TITLE
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'desktop-artifacts')
@@ -117,11 +118,7 @@ class Desktop:
         # Both boxes, for the record: incomplete answers and farewell.
         self.app.click_twips(*option_point(4, 2))  # Diagnose enabled again
         self.x.xdotool('key', 'Escape')
-        box = self.x.window('إلى اللقاء')
-        self.shot('farewell')
-        self.x.focus(box)
-        self.x.key('Return')
-        code = self.app.wait()
+        code = dismiss_farewell(self.x, self.app, before=lambda _box: self.shot('farewell'))
         self.assertEqual(code, 0, self.app.output[1][-4000:])
 
     def verdict_missing(self):
@@ -129,11 +126,11 @@ class Desktop:
 
     def test_incomplete_answers_box(self):
         self.app.click_twips(*DIAGNOSE)
-        box = self.x.window('خطـــأ')
+        box = self.x.window(INCOMPLETE_TITLE)
         self.shot('incomplete')
         self.x.focus(box)
         self.x.key('Return')
-        self.x.gone('خطـــأ')
+        self.x.gone(INCOMPLETE_TITLE)
 
 
 class Openbox(Desktop, unittest.TestCase):

@@ -5,26 +5,15 @@ import os
 import unittest
 
 import a11y
-from harness import (DIAGNOSE, SOURCE, frame_bare_point, main, option_point, Program, wait_for,
+from texts import (ALWAYS, CAPTION as TITLE, FAREWELL, FAREWELL_TITLE, incomplete,
+                   INCOMPLETE_TITLE, NEVER, SOMETIMES, VERDICTS)
+from harness import (DIAGNOSE, dismiss_farewell, SOURCE, frame_bare_point, main, option_point, Program, wait_for,
                      WindowManager, XServer)
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'e2e-artifacts')
 # Empty: a bare X server. Else the window manager to run the tests under.
 WINDOW_MANAGER = os.environ.get('TIRVALO_WINDOW_MANAGER', '')
-
-TITLE = ' ' * 45 + 'Tirvalo' + ' ' * 44 + 'برمجة / فريق Tirvalo     team@tirvalo.example' + ' ' * 12
-NEVER, SOMETIMES, ALWAYS = 'أبدا', 'أحيانا', 'دائما'
-VERDICTS = {
-    1: 'أنت مصاب بالاكتئاب بشكل جدي ويحتاج الأمر إلى مراجعة الطبيب حالا ',
-    2: 'أنت مصاب بالاكتئاب وتحتاج إلى رعاية وإشراف الطبيب ',
-    3: 'تحتاج إلى تحسين طريقتك في السيطرة على ما تعاني ومساعدة الأهل لك على ذلك ',
-    4: 'أنت في صحة جيدة ',
-}
-INCOMPLETE_TITLE = 'خطـــأ'
-FAREWELL_TITLE = 'إلى اللقاء'
-FAREWELL = 'نتمنى لك صحة نفسية و جسدية جيدة .. عاود التجربة بعد فترة و ستجد تحسنا إن شاء الله'
-
 
 class Run(unittest.TestCase):
     """One program on one fresh X server per test."""
@@ -65,14 +54,12 @@ class Run(unittest.TestCase):
         return a11y.text(self.verdict_label())
 
     def farewell_ends_the_program(self):
-        box = self.x.window(FAREWELL_TITLE)
-        alert = a11y.top_level(self.tree, 'alert', FAREWELL_TITLE)
-        text, = [c for c in a11y.children(alert) if a11y.name(c) == FAREWELL]
-        self.assertEqual(a11y.text_direction(text), 'ltr')  # right-aligned only
-        self.shot('farewell')
-        self.x.focus(box)
-        self.x.key('Return')
-        code = self.app.wait()
+        def read(_box):
+            alert = a11y.top_level(self.tree, 'alert', FAREWELL_TITLE)
+            text, = [c for c in a11y.children(alert) if a11y.name(c) == FAREWELL]
+            self.assertEqual(a11y.text_direction(text), 'ltr')  # right-aligned only
+            self.shot('farewell')
+        code = dismiss_farewell(self.x, self.app, before=read)
         out, err = self.app.output
         self.assertEqual(code, 0, err[-4000:])
         self.assertEqual(out, '')
@@ -162,8 +149,7 @@ class Run(unittest.TestCase):
         self.app.click_twips(*DIAGNOSE)
         box = self.x.window(INCOMPLETE_TITLE)
         alert = a11y.top_level(self.tree, 'alert', INCOMPLETE_TITLE)
-        text, = [c for c in a11y.children(alert) if a11y.name(c) ==
-                 'عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 2)']
+        text, = [c for c in a11y.children(alert) if a11y.name(c) == incomplete(2)]
         self.assertEqual(a11y.role(text), 'label')
         self.assertEqual(a11y.text_direction(text), 'rtl')
         self.shot('box')

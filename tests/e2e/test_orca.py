@@ -6,23 +6,17 @@ import os
 import unittest
 
 import screen_reader
+from texts import AUTHOR, FAREWELL, FAREWELL_TITLE, IDEA, incomplete, INSTRUCTIONS, NOTE
 from harness import (DIAGNOSE, main, option_point, Program, WindowManager, XServer)
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'orca-artifacts')
 
 TITLE = 'Tirvalo برمجة / فريق Tirvalo team@tirvalo.example'
-INSTRUCTIONS = ('قم بإختيار ما تشعر به بصدق من بين الأختبارات العشرون المعروضة لتتعرف مدى حاجتك '
-                'لطبيب نفسي و هل تعاني من أكتئاب أم لا .')
-NOTE = 'ملاحظة : للحصول على أفضل عرض عدل دقة شاشتك إلى  800 ×600'
 ITEM0 = '(0)   يسيطر علي الشعور بالذنب .'
 ITEM1 = '(1)    أشعر بالحزن و القلق الدائم .'
-INCOMPLETE = 'عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 0)'
+INCOMPLETE = incomplete(0)
 BAND3 = 'تحتاج إلى تحسين طريقتك في السيطرة على ما تعاني ومساعدة الأهل لك على ذلك '
-IDEA = 'فكرة  فريق Tirvalo          Tirvalo team '
-AUTHOR = ('برمجة / فريق Tirvalo      team@tirvalo.example      مهندسو برمجيات     '
-          'مطورو تطبيقات سطح المكتب ')
-FAREWELL = 'نتمنى لك صحة نفسية و جسدية جيدة .. عاود التجربة بعد فترة و ستجد تحسنا إن شاء الله'
 
 
 class ScreenReaderSession(unittest.TestCase):
@@ -111,7 +105,7 @@ class ScreenReaderSession(unittest.TestCase):
         # Esc: the farewell box, its title and text; OK ends the program.
         self.x.key('Escape')
         said = self.hear('the farewell box', FAREWELL)
-        self.assertInOrder(said, 'alert', 'إلى اللقاء', FAREWELL)
+        self.assertInOrder(said, 'alert', FAREWELL_TITLE, FAREWELL)
         self.x.key('Return')
         code = app.wait()
         self.assertEqual(code, 0, app.output[1][-4000:])

@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import Program, XServer, wait_for
+from harness import dismiss_farewell, Program, XServer
 
 BUILD = os.environ['TIRVALO_BUILD_DIR']
 
@@ -60,10 +60,7 @@ class Packaging(unittest.TestCase):
         self.assertIn('Icon (32 x 32)', icon)
         x.focus(program.main)
         x.key('Escape')
-        box = x.window('إلى اللقاء')
-        x.focus(box)
-        x.key('Return')
-        self.assertEqual(program.wait(), 0)
+        self.assertEqual(dismiss_farewell(x, program), 0)
 
 
 if __name__ == '__main__':

@@ -14,14 +14,14 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (DIAGNOSE, Failure, Program, WindowManager, XServer, option_point, pixels,
+from harness import (DIAGNOSE, dismiss_farewell, Failure, Program, WindowManager, XServer, option_point, pixels,
                      red_pixels, wait_for)
+from texts import CAPTION as TITLE, INCOMPLETE_TITLE
 
 WINDOWS = os.environ.get('TIRVALO_WINDOWS_BUILD', 'build-windows')
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'wine-artifacts')
 VERSION = os.environ.get('TIRVALO_VERSION', '1.0.0')
 INSTALLER = os.path.join(WINDOWS, 'out', f'tirvalo-{VERSION}-setup.exe')
-TITLE = ' ' * 45 + 'Tirvalo' + ' ' * 44 + 'برمجة / فريق Tirvalo     team@tirvalo.example' + ' ' * 12
 UNINSTALL_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tirvalo'
 
 
@@ -102,11 +102,11 @@ class WindowsBuild(unittest.TestCase):
 
         # Diagnose with items open: the incomplete-answers box.
         app.click_twips(*DIAGNOSE)
-        box = self.x.window('خطـــأ', timeout=30)
+        box = self.x.window(INCOMPLETE_TITLE, timeout=30)
         self.shot('incomplete')
         self.x.focus(box)
         self.x.key('Return')
-        self.x.gone('خطـــأ')
+        self.x.gone(INCOMPLETE_TITLE)
 
         # Every item "never" (20): good health, in red.
         for item in range(20):
@@ -122,11 +122,8 @@ class WindowsBuild(unittest.TestCase):
         # Esc: the farewell box; OK ends the program with 0.
         self.x.focus(app.main)
         self.x.key('Escape')
-        farewell = self.x.window('إلى اللقاء', timeout=30)
-        self.shot('farewell')
-        self.x.focus(farewell)
-        self.x.key('Return')
-        self.assertEqual(app.wait(30), 0)
+        self.assertEqual(
+            dismiss_farewell(self.x, app, 30, before=lambda _box: self.shot('farewell')), 0)
 
         self.wine.run('wine', os.path.join(folder, 'uninstall.exe'), '/S', timeout=120)
         # The uninstaller copies itself away and finishes in the background.

@@ -1,0 +1,27 @@
+"""The program's texts that the end-to-end tests look for, restated here on
+purpose: the tests check the program against their own copy."""
+
+TITLE = 'Tirvalo'
+CAPTION = (' ' * 45 + TITLE + ' ' * 44 + 'برمجة / فريق Tirvalo     team@tirvalo.example'
+           + ' ' * 12)
+INSTRUCTIONS = ('قم بإختيار ما تشعر به بصدق من بين الأختبارات العشرون المعروضة لتتعرف مدى حاجتك '
+                'لطبيب نفسي و هل تعاني من أكتئاب أم لا .')
+NOTE = 'ملاحظة : للحصول على أفضل عرض عدل دقة شاشتك إلى  800 ×600'
+NEVER, SOMETIMES, ALWAYS = 'أبدا', 'أحيانا', 'دائما'
+VERDICTS = {
+    1: 'أنت مصاب بالاكتئاب بشكل جدي ويحتاج الأمر إلى مراجعة الطبيب حالا ',
+    2: 'أنت مصاب بالاكتئاب وتحتاج إلى رعاية وإشراف الطبيب ',
+    3: 'تحتاج إلى تحسين طريقتك في السيطرة على ما تعاني ومساعدة الأهل لك على ذلك ',
+    4: 'أنت في صحة جيدة ',
+}
+INCOMPLETE_TITLE = 'خطـــأ'
+FAREWELL_TITLE = 'إلى اللقاء'
+FAREWELL = 'نتمنى لك صحة نفسية و جسدية جيدة .. عاود التجربة بعد فترة و ستجد تحسنا إن شاء الله'
+IDEA = 'فكرة  فريق Tirvalo          Tirvalo team '
+AUTHOR = ('برمجة / فريق Tirvalo      team@tirvalo.example      مهندسو برمجيات     '
+          'مطورو تطبيقات سطح المكتب ')
+
+
+def incomplete(item):
+    """The incomplete-answers message naming `item`."""
+    return f'عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( {item})'
