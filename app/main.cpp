@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: show the main window and run until it is unloaded.
 #include "startup.h"
 

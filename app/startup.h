@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program says and checks before its window opens: the command
 // line, the display, Qt's platform plugin and the fonts.
 #pragma once

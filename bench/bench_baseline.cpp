@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's floor: an empty window of the main window's size and flags.
 #include "first_frame.h"
 

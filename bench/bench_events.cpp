@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an event costs a shown main window: CPU time per pointer move over
 // the frames and per answer click, and the repaints each causes.
 #include "Form1.h"

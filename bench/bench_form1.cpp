@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window exactly as the program starts it, ending at its first frame.
 #include "first_frame.h"
 

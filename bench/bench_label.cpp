@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fair floor for a window of Arabic text: the main window's size and flags
 // and one label of its Arabic instructions in the same font chain, so that
 // it starts fontconfig and shapes Arabic as any such window must.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The peer a Qt developer would write: Tirvalo's window with plain Qt
 // Widgets and no forms/ layer: group boxes, radio buttons, labels and push
 // buttons at the same places, with the same texts and fonts, right to left.

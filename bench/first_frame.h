@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ends the process as soon as a window's first frame has been drawn and
 // handed to the window system, so a timer around the process measures the
 // time to first frame and nothing after it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times programs to their first frame and reads their peak memory, run by
 run in turn, and reports Tirvalo's per-pair ratios to each peer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the twenty items, the instructions, the verdict and the
 // Diagnose, Source and (hidden) Exit buttons. It owns the questionnaire state
 // and gives the questionnaire logic its window operations.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The credits window: borderless, centred, opened modally by Source.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who made Tirvalo, in one place: the window caption and the credits window
 // read from here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Form1 as the designer laid it out: every property of every control. The
 // buttons and labels are rows that the toolkit builds; Form1.cpp makes the
 // item arrays from the functions and constants here, sets their stacking and

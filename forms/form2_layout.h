@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Form2, the credits window, as the designer laid it out. Form2 builds itself
 // from these rows; the credits' texts come from credits.h.
 #pragma once

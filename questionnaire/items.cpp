@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The twenty statements, as their frames show them.
 #include "questionnaire.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The depression self-assessment questionnaire: its items, its answer scale,
 // the answer state of the main window and the reactions that record answers
 // and give the verdict. Standard library only: the window is reached through

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Tirvalo's icon and banner and writes them in the formats the program
 and its installers use: tirvalo.ico (16 and 32 pixels, 16 colours),
 tirvalo-16.png, tirvalo-32.png, tirvalo-64.png and banner.gif.

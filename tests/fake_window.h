@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the main window that records what the questionnaire logic
 // does to it, so tests can check every write (and every write that must not
 // happen).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Links the questionnaire logic into a program that knows nothing of Qt.
 #include "questionnaire.h"
 

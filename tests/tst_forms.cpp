@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows, offscreen: layout, stacking, focus rules, pointer and
 // keyboard, message boxes, the credits window and closing.
 #include "Form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The questionnaire logic against a recording fake window.
 #include "fake_window.h"
 

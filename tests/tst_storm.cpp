@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long seeded storm of pointer, key and button events on a shown main
 // window, with the invariants that tie the screen to the answers checked
 // after every event. A failure names the seed and the step to replay.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Accessible interfaces for the toolkit's forms, options and labels, so a
 // screen reader gets every statement, option, button, message and verdict in
 // a sensible order and hears the verdict change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Units, colours, fonts and the look that every control shares.
 #include "appearance.h"
 

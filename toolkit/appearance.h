@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Units, colours, fonts and the look that every control shares: positions in
 // twips as the designer gave them, colours as 0xRRGGBB, fonts by the family
 // they were designed with and free stand-ins.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Application-wide set-up of the toolkit: fonts beside the program, the
 // style, the default dialog font, accessibility and Qt's Arabic strings.
 #include "application.h"

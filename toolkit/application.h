@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Application-wide set-up of the toolkit, once the QApplication exists.
 #pragma once
 

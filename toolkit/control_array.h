@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control arrays: controls of one kind addressed by index from 0, with one
 // handler for them all that receives the element's index.
 #pragma once

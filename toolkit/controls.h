@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls of the forms: frames, options (radio buttons), command
 // buttons, labels and pictures, each with the behaviour and look a Windows
 // form designer gave it. They know nothing of the questionnaire; the forms

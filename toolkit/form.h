@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The top-level form: what a designer's form gave its window beyond its
 // controls.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes as the Windows MsgBox call shows them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture control, and the little of the GIF format it needs: where the
 // first image lies on its logical screen.
 #include "controls.h"

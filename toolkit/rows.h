@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of a form's layout table, one per control, and the builders that
 // turn a row into its control. Both forms are written as such tables.
 #pragma once

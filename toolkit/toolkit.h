@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small form toolkit over Qt Widgets, giving the forms what a classic
 // Windows form designer gave them. The forms include this header alone.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window manager is told about a window beyond what Qt says.
 #pragma once
 

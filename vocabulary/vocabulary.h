@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few words that the questionnaire logic and the window toolkit share:
 // the integer type of item numbers and totals, and message-box styles.
 #pragma once

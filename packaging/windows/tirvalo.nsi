@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
 ; The Windows installer: per-user (the default) or per-machine, a Start-menu
 ; entry, an uninstaller listed in "Apps and features", pages in Arabic and
 ; English. makensis gets VERSION, STAGE (the files to install), ICON and

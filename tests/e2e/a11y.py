@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the program's accessibility tree over AT-SPI, as a screen reader does."""
 
 import pyatspi

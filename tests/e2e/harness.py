@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real tirvalo binary as a person would: on its own X server,
 with real pointer and key events from xdotool, reading results from outside
 (window names and geometry, screenshots, the accessibility tree).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Orca screen reader, run for real against the program, and what it says.
 
 Orca runs in a private desktop session (harness.private_session) with the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program answers --help and --version and takes no other argument, and
 says so; without a usable display, platform plugin or Arabic font it says
 that instead. None of it ends in a crash."""

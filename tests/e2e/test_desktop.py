@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program under real window managers (openbox, and IceWM with its
 task bar), checked from outside as a desktop user meets it: hints and states
 read with xprop, requests made with wmctrl, and looks read off screenshots."""

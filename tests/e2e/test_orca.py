@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program read by the real Orca screen reader, under openbox, driven
 by the keyboard and the pointer as a blind user's session would be. Every
 check is on what Orca says."""

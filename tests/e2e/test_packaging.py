@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Installs into a temporary prefix and builds the Debian package, checks
 both with Debian's validators, and starts the packaged program."""
 

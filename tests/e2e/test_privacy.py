@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The answers stay in the process: a whole questionnaire under strace opens
 no file for writing, talks only to the display and the desktop bus, and
 prints nothing of the answers; under valgrind it reads and writes no memory

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Windows build under Wine, as a Windows user meets it: the installer
 installs silently into a fresh Wine prefix, the installed program shows its
 window on an X server with a window manager, answers, reports missing

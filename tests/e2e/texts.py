@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program's texts that the end-to-end tests look for, restated here on
 purpose: the tests check the program against their own copy."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-building for 64-bit Windows with Debian's mingw-w64 (POSIX threads,
 # which C++ threads and Qt need). TIRVALO_QT_PREFIX, when set, is the static
 # Qt for Windows that tools/windows/build-qt made.
