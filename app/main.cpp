@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
 
-    forms::setUpApplication();
+    forms::setUpApplication(forms::TextLanguage);
     startup::warnWithoutArabicFont();
     forms::Form1 window;
     window.show();

@@ -23,6 +23,10 @@ Form1::Form1(QWidget *parent)
 {
     using namespace form1;
     setWindowTitle(caption());
+    // Screen readers hear the title; the credit is there on request, without
+    // the runs of spaces the caption pads with.
+    setAccessibleName(text(Title));
+    setAccessibleDescription(spokenForm(QString::fromStdString(credits::captionCredit())));
     // PNGs, which Qt reads without loading an image plugin as it must for ICO.
     QIcon icon(QStringLiteral(":/tirvalo-32.png"));
     icon.addFile(QStringLiteral(":/tirvalo-16.png"));
@@ -37,6 +41,11 @@ Form1::Form1(QWidget *parent)
     Label4 = makeLabel(this, form1::Label4);
     Label2 = makeLabel(this, form1::Label2);
     Label2->announceChanges(); // the verdict
+    // A screen reader hears the instructions and the note when it first
+    // presents the window, and later only what has the focus.
+    setOpeningDescription(spokenForm(Label3->text()) + QStringLiteral(". ") +
+                              spokenForm(Label4->text()),
+                          accessibleDescription());
 
     for (int item = 0; item < tirvalo::ItemCount; ++item) {
         auto *frame = new Frame(this);

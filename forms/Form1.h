@@ -19,6 +19,9 @@
 
 namespace forms {
 
+// The language of every text of both windows.
+inline constexpr QLocale::Language TextLanguage = QLocale::Arabic;
+
 class Form1 : public Form, public tirvalo::WindowOperations {
     Q_OBJECT
 public:

@@ -16,6 +16,7 @@ Form2::Form2(QWidget *owner) : Form(owner, Qt::Dialog | Qt::FramelessWindowHint)
     setBackground(this, Background);
     setDirection(this, Direction::LeftToRight);
     setShownInTaskbar(false);
+    setKind(Kind::Dialog); // its credits are read as it opens
 
     Label2 = makeLabel(this, form2::Label2);
     Label2->setText(QString::fromStdString(credits::ideaCredit()));

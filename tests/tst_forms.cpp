@@ -151,7 +151,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { forms::setUpApplication(); }
+    void initTestCase() { forms::setUpApplication(forms::TextLanguage); }
     void init() { showWindow(); }
     void cleanup() { window.reset(); }
 
@@ -178,6 +178,9 @@ private slots:
     void creditsWindow();
     void impossibleIndexIsReportedNotThrown();
     void bannerAndIcon();
+    void spokenForm_data();
+    void spokenForm();
+    void mainWindowForScreenReaders();
 };
 
 void FormsTest::windowProperties()
@@ -809,6 +812,51 @@ int main(int argc, char **argv)
     app.setQuitOnLastWindowClosed(false); // the tests go on after Form1 closes
     FormsTest test;
     return QTest::qExec(&test, argc, argv);
+}
+
+void FormsTest::spokenForm_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("item caption") << u"(0)   يسيطر علي الشعور بالذنب ."_qs
+                                  << u"0 يسيطر علي الشعور بالذنب"_qs;
+    QTest::newRow("double spaces, trailing space")
+        << u"(2)   أشعر بأني فقدت القدرة على إظهار أو تقبل  عواطف "_qs
+        << u"2 أشعر بأني فقدت القدرة على إظهار أو تقبل عواطف"_qs;
+    QTest::newRow("dots between phrases, bracketed number")
+        << u"عفوا .. ولكن إدخالاتك ناقصة .. راجع الأختبار رقم ( 0)"_qs
+        << u"عفوا ولكن إدخالاتك ناقصة راجع الأختبار رقم 0"_qs;
+    QTest::newRow("colon, slash; signs inside words stay")
+        << u"ملاحظة : عدل دقة شاشتك إلى  800 ×600 / team@tirvalo.example"_qs
+        << u"ملاحظة عدل دقة شاشتك إلى 800 ×600 team@tirvalo.example"_qs;
+    QTest::newRow("sentence end stays") << u"Tirvalo team."_qs << u"Tirvalo team."_qs;
+    QTest::newRow("nothing") << QString() << QString();
+}
+
+void FormsTest::spokenForm()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, spoken);
+    QCOMPARE(forms::spokenForm(shown), spoken);
+}
+
+void FormsTest::mainWindowForScreenReaders()
+{
+    // Named by its title; the instructions and note are its description
+    // until the window is first left, then the credit is.
+    QCOMPARE(window->accessibleName(), u"Tirvalo"_qs);
+    const QString opening = forms::spokenForm(window->Label3->text()) + u". "_qs +
+                            forms::spokenForm(window->Label4->text());
+    QCOMPARE(window->accessibleDescription(), opening);
+    auto other = std::make_unique<QWidget>();
+    other->show();
+    other->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(other.get()));
+    const QString credit = u"برمجة فريق Tirvalo team@tirvalo.example"_qs;
+    QCOMPARE(window->accessibleDescription(), credit);
+    reactivate();
+    QCOMPARE(window->accessibleDescription(), credit);
+    QCOMPARE(QLocale().language(), QLocale::Arabic); // what AT-SPI's GetLocale answers
 }
 
 #include "tst_forms.moc"

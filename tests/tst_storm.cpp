@@ -88,7 +88,7 @@ class StormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { forms::setUpApplication(); }
+    void initTestCase() { forms::setUpApplication(forms::TextLanguage); }
     void survivesASeededStorm();
 };
 

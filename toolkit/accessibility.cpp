@@ -8,6 +8,8 @@
 #include "form.h"
 
 #include <QAccessibleWidget>
+#include <QLocale>
+#include <QRegularExpression>
 
 namespace forms {
 
@@ -18,7 +20,10 @@ namespace {
 // (instructions, notes, credits) are what a person needs to hear first.
 class FormAccessible : public QAccessibleWidget {
 public:
-    explicit FormAccessible(Form *form) : QAccessibleWidget(form, QAccessible::Dialog) {}
+    explicit FormAccessible(Form *form)
+        : QAccessibleWidget(form, form->kind() == Form::Kind::Dialog ? QAccessible::Dialog
+                                                                     : QAccessible::Window)
+    {}
 
     int childCount() const override { return int(controls().size()); }
 
@@ -58,8 +63,21 @@ private:
     }
 };
 
-// A label as read-only text, with its reading direction: the forms' labels
-// and the text of message boxes alike.
+// A frame as a group named by its spoken caption.
+class FrameAccessible : public QAccessibleWidget {
+public:
+    explicit FrameAccessible(Frame *frame) : QAccessibleWidget(frame, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return spokenForm(static_cast<Frame *>(widget())->title());
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A label as read-only text, with its reading direction and language: the
+// forms' labels and the text of message boxes alike.
 class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit LabelAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
@@ -81,7 +99,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return label()->text();
+            return spokenForm(label()->text());
         return QAccessibleWidget::text(t);
     }
 
@@ -103,9 +121,14 @@ public:
     {
         *start = 0;
         *end = characterCount();
-        // IAccessible2's name, which Qt turns into AT-SPI's "direction".
-        return label()->layoutDirection() == Qt::RightToLeft ? QStringLiteral("writing-mode:rl;")
-                                                             : QStringLiteral("writing-mode:lr;");
+        // IAccessible2's names: Qt turns writing-mode into AT-SPI's
+        // "direction" and passes the language on.
+        const QString language =
+            QStringLiteral("language:%1;").arg(QLocale().bcp47Name().section(u'-', 0, 0));
+        return (label()->layoutDirection() == Qt::RightToLeft
+                    ? QStringLiteral("writing-mode:rl;")
+                    : QStringLiteral("writing-mode:lr;")) +
+               language;
     }
     void selection(int, int *start, int *end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
@@ -174,6 +197,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("forms::Form"))
         return new FormAccessible(static_cast<Form *>(object));
+    if (className == QLatin1String("forms::Frame"))
+        return new FrameAccessible(static_cast<Frame *>(object));
     if (className == QLatin1String("forms::Option"))
         return new OptionAccessible(static_cast<Option *>(object));
     // Pictures keep Qt's own interface, which presents them as graphics.
@@ -184,6 +209,19 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 }
 
 } // namespace
+
+QString spokenForm(const QString &shown)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    static const QRegularExpression decoration(QStringLiteral("^[./:]+$"));
+    QStringList words;
+    for (QString word : shown.split(space, Qt::SkipEmptyParts)) {
+        word.remove(u'(').remove(u')');
+        if (!word.isEmpty() && !decoration.match(word).hasMatch())
+            words << word;
+    }
+    return words.join(u' ');
+}
 
 void installAccessibility()
 {

@@ -4,9 +4,16 @@
 // reading of their statement, and a verdict that is announced.
 #pragma once
 
+class QString;
+
 namespace forms {
 
 // Gives forms and labels their accessible interfaces; call once at start-up.
 void installAccessibility();
+
+// A shown text as a screen reader should say it: every word in order, without
+// runs of spaces, parentheses or words of dots, slashes and colons alone,
+// which a voice would spell out ("left paren", "dot").
+QString spokenForm(const QString &shown);
 
 } // namespace forms

@@ -32,8 +32,9 @@ void loadFontsBesideProgram()
 
 } // namespace
 
-void setUpApplication()
+void setUpApplication(QLocale::Language language)
 {
+    QLocale::setDefault(QLocale(language));
     loadFontsBesideProgram(); // before any font is made
     // Fusion draws buttons, frames and options in the palette's colours on
     // every platform, where native styles may ignore them.

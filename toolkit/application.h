@@ -2,11 +2,14 @@
 // Application-wide set-up of the toolkit, once the QApplication exists.
 #pragma once
 
+#include <QLocale>
+
 namespace forms {
 
 // The fonts that lie beside the program, Fusion (which honours every
-// colour), the default dialog font and the accessible interfaces. Call once
-// the QApplication exists.
-void setUpApplication();
+// colour), the default dialog font, the accessible interfaces, and the
+// language of the forms' texts as the default locale, which screen readers
+// are told. Call once the QApplication exists.
+void setUpApplication(QLocale::Language language);
 
 } // namespace forms

@@ -83,6 +83,22 @@ void Form::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
+void Form::setOpeningDescription(const QString &opening, const QString &later)
+{
+    setAccessibleDescription(opening);
+    laterDescription_ = later;
+    opening_ = true;
+}
+
+bool Form::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate && opening_) {
+        opening_ = false;
+        setAccessibleDescription(laterDescription_);
+    }
+    return QWidget::event(event);
+}
+
 void Form::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

@@ -27,6 +27,16 @@ public:
     void setCancelButton(QPushButton *button);
     // Designer's ShowInTaskbar; set before the form is first shown.
     void setShownInTaskbar(bool shown) { shownInTaskbar_ = shown; }
+    // What assistive technology is told the form is. A dialog's texts are
+    // read whenever it is presented; a main window says its name alone and
+    // leaves the rest to the focus.
+    enum class Kind { MainWindow, Dialog };
+    void setKind(Kind kind) { kind_ = kind; }
+    Kind kind() const { return kind_; }
+    // What a screen reader says of a main window the first time it presents
+    // it, after its name: the form's own texts, heard once. From the first
+    // time the window is left on, the description is `later`.
+    void setOpeningDescription(const QString &opening, const QString &later);
 
     // Shows the form modally; returns once it has been unloaded.
     void showModal();
@@ -45,6 +55,7 @@ protected:
     // A form without a maximise box cannot be maximised: some window
     // managers (openbox) offer it whatever the hints say.
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QWidget *nextTabStop(QWidget *from, bool forward) const;
@@ -52,6 +63,9 @@ private:
 
     std::vector<QWidget *> tabOrder_;
     bool shownInTaskbar_ = true;
+    QString laterDescription_;
+    bool opening_ = false;
+    Kind kind_ = Kind::MainWindow;
     bool shown_ = false;
     bool unloading_ = false;
 };

@@ -44,8 +44,9 @@ void Label::setCaption(const QString &caption)
         QAccessible::updateAccessibility(&inserted);
     }
     // Screen readers such as Orca do not read a label's text changes, but
-    // they do read a notification that shows, whatever has the focus.
-    if (announced_) {
+    // they do read a notification that shows, whatever has the focus. An
+    // emptied one is not announced: it would be heard as its role alone.
+    if (announced_ && !caption.isEmpty()) {
         QAccessibleEvent shown(this, QAccessible::ObjectShow);
         QAccessible::updateAccessibility(&shown);
     }

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the program's accessibility tree over AT-SPI, as a screen reader does."""
 
+import subprocess
+
 import pyatspi
 from gi.repository import Atspi, GLib
 
@@ -51,14 +53,29 @@ def text(node):
     return t.getText(0, -1)
 
 
+def text_attributes(node):
+    attributes, _, _ = node.queryText().getAttributeRun(0, False)
+    return dict(attribute.partition(':')[::2] for attribute in attributes)
+
+
 def text_direction(node):
-    t = node.queryText()
-    attributes, _, _ = t.getAttributeRun(0, False)
-    for attribute in attributes:
-        key, _, value = attribute.partition(':')
-        if key == 'direction':
-            return value
-    return None
+    return text_attributes(node).get('direction')
+
+
+def application_locale(pid):
+    """What the program of process `pid` answers to AT-SPI's GetLocale, for
+    the messages category, asked on the accessibility bus as a screen reader
+    asks it."""
+    run = lambda *args: subprocess.run(args, capture_output=True, text=True,
+                                       check=True).stdout
+    address = run('busctl', '--user', 'call', 'org.a11y.Bus', '/org/a11y/bus', 'org.a11y.Bus',
+                  'GetAddress').split('"')[1]
+    names = [line.split() for line in run('busctl', f'--address={address}', 'list').splitlines()]
+    name, = [n[0] for n in names[1:] if len(n) > 1 and n[1] == str(pid)]
+    reply = run('busctl', f'--address={address}', 'call', name,
+                '/org/a11y/atspi/accessible/root', 'org.a11y.atspi.Application', 'GetLocale',
+                'u', '5')
+    return reply.split('"')[1]
 
 
 def top_level(app, role_name, title=None):

@@ -3,10 +3,16 @@
 
 Orca runs in a private desktop session (harness.private_session) with the
 accessibility bus enabled, speech through speech-dispatcher and espeak-ng
-into libao's null driver, and openbox as the window manager. What Orca says is read from its debug file, where every
-utterance is a line that starts with "SPEECH OUTPUT:".
+into libao's null driver, and openbox as the window manager. What Orca says is
+read from its debug file, where every utterance is a line that starts with
+"SPEECH OUTPUT:"; the voice that spoke it, from speech-dispatcher's log.
+
+Orca refuses to start while another Orca of the same user runs, and finds it
+by listing processes; so each Orca here runs in a process-ID namespace of its
+own, where it sees no other Orca and no other Orca is touched.
 """
 
+import json
 import os
 import re
 import subprocess
@@ -15,15 +21,23 @@ import time
 from harness import Failure, wait_for
 
 # Makes Orca's debug file line-buffered, so each utterance can be read as soon
-# as it is said.
+# as it is said. Nothing else is changed from Orca's defaults.
 CUSTOMIZATIONS = '''\
 from orca import debug
 if debug.debugFile and not debug.debugFile.line_buffering:
     debug.debugFile.reconfigure(line_buffering=True)
-# Off by default; on, Orca says where an option stands in its item.
-from orca import settings
-settings.enablePositionSpeaking = True
 '''
+
+# The desktop languages the test runs Orca in, built into the session's own
+# folder (LOCPATH) so that the machine's locale set does not matter.
+LOCALES = ('en_US', 'ar_EG')
+
+# What a person sets in Orca's preferences for Tirvalo alone (Orca+Ctrl+Space
+# with Tirvalo focused, Voice, Person "Arabic"): Orca keeps it as
+# application settings, named after the program.
+ARABIC_VOICE = {'profiles': {'default': {'general': {'voices': {'default': {
+    'established': True,
+    'family': {'name': 'Arabic', 'lang': 'ar', 'dialect': '', 'variant': 'none'}}}}}}}
 
 
 def prepare_speech(home):
@@ -37,40 +51,68 @@ def prepare_speech(home):
     with open('/etc/speech-dispatcher/speechd.conf') as f:
         speechd = f.read()
     with open(os.path.join(config, 'speechd.conf'), 'w') as f:
-        f.write(speechd + '\nAudioOutputMethod "libao"\n')
+        # Level 5 logs the language and voice of every message.
+        f.write(speechd + '\nAudioOutputMethod "libao"\nLogLevel 5\n')
+    locales = os.path.join(home, 'locale')
+    os.makedirs(locales)
+    for name in LOCALES:
+        subprocess.run(['localedef', '-i', name, '-f', 'UTF-8',
+                        os.path.join(locales, f'{name}.UTF-8')], check=True)
 
 
-def other_orcas():
-    out = subprocess.run(['pgrep', '-u', str(os.getuid()), '-x', 'orca'],
-                         capture_output=True, text=True).stdout
-    return [int(p) for p in out.split()]
+def isolated(command):
+    """`command` in a process-ID namespace of its own with its own /proc,
+    ended with SIGTERM when the returned process is; as a normal user inside
+    a user namespace, which is what lets it make one."""
+    prefix = ['unshare', '--pid', '--fork', '--mount-proc', '--kill-child=SIGTERM']
+    if os.geteuid() != 0:
+        prefix[1:1] = ['--user', '--map-root-user']
+    return prefix + command
+
+
+def desktop_env(xserver, lang):
+    """The environment of a desktop in language `lang` (en_US, ar_EG)."""
+    env = xserver.env()
+    for name in ('LANGUAGE', 'LC_ALL', 'LC_MESSAGES', 'LC_CTYPE'):
+        env.pop(name, None)
+    env.update(LANG=f'{lang}.UTF-8', LC_ALL=f'{lang}.UTF-8',
+               LOCPATH=os.path.join(os.environ['HOME'], 'locale'))
+    return env
 
 
 class Orca:
-    """Orca on the X server of `xserver`, in the private session."""
+    """Orca on the X server of `xserver`, in the private session, on a desktop
+    in language `lang`; `arabic_voice` gives Tirvalo the Arabic voice in
+    Orca's settings for it."""
 
-    def __init__(self, xserver):
-        if other_orcas():
-            raise Failure('another Orca of this user is running (pids '
-                          f'{other_orcas()}); Orca refuses to start beside it, '
-                          'so the screen-reader test cannot run')
+    def __init__(self, xserver, lang='en_US', arabic_voice=False):
         home = os.environ['HOME']
-        prefs = os.path.join(home, 'orca-prefs')
-        os.makedirs(prefs, exist_ok=True)
+        prefs = os.path.join(home, f'orca-prefs-{lang}-{int(arabic_voice)}')
+        os.makedirs(os.path.join(prefs, 'app-settings'), exist_ok=True)
         with open(os.path.join(prefs, 'orca-customizations.py'), 'w') as f:
             f.write(CUSTOMIZATIONS)
+        if arabic_voice:
+            with open(os.path.join(prefs, 'app-settings', 'tirvalo.conf'), 'w') as f:
+                json.dump(ARABIC_VOICE, f)
         self.log = os.path.join(home, 'orca-debug.txt')
         open(self.log, 'w').close()
+        self.speechd_log = os.path.join(os.environ['XDG_RUNTIME_DIR'], 'speech-dispatcher',
+                                        'log', 'speech-dispatcher.log')
+        # Earlier sessions' messages are not this Orca's.
+        self._speechd_start = (os.path.getsize(self.speechd_log)
+                               if os.path.exists(self.speechd_log) else 0)
         xserver.run('busctl', '--user', 'set-property', 'org.a11y.Bus', '/org/a11y/bus',
                     'org.a11y.Status', 'IsEnabled', 'b', 'true')
         self.process = subprocess.Popen(
-            ['orca', '--debug-file', self.log, '-u', prefs], env=xserver.env(),
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            isolated(['orca', '--debug-file', self.log, '-u', prefs]),
+            env=desktop_env(xserver, lang), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+            text=True)
         self._read = 0
         self._lines = []
+        self.braille = []
         try:
-            wait_for('Orca to start', lambda: self._alive() and
-                     any('Screen reader on' in s for s in self.said()), 15)
+            # Orca's first words, in whatever language: it is up.
+            wait_for('Orca to start', lambda: self._alive() and self.said(), 30)
         except Failure:
             self.stop()
             raise
@@ -94,9 +136,30 @@ class Orca:
             _, found, said = line.partition("SPEECH OUTPUT: '")
             if found:
                 # The utterance, a quote, then perhaps its voice in braces.
-                said = re.sub(r"\s*\{[^{}]*\}$", '', said)
-                self._lines.append(said[:-1] if said.endswith("'") else said)
+                voice = list(re.finditer(r"'\s?\{", said))
+                self._lines.append(said[:voice[-1].start()] if voice and said.endswith('}')
+                                   else said[:-1] if said.endswith("'") else said)
+            _, found, shown = line.partition("BRAILLE LINE:  '")
+            if found:
+                self.braille.append(shown[:-1])
         return list(self._lines)
+
+    def voices(self):
+        """(text, language, voice) of every message speech-dispatcher spoke."""
+        with open(self.speechd_log, 'rb') as f:
+            f.seek(self._speechd_start)
+            lines = f.read().decode('utf-8', errors='replace').splitlines()
+        spoken, text, language = [], None, None
+        for line in lines:
+            _, found, incoming = line.partition('Incoming text: |')
+            if found:
+                text, language = re.sub(r'<[^>]+>', '', incoming.rstrip('|')), None
+            elif text is not None and line.startswith('language='):
+                language = line.partition('=')[2]
+            elif text is not None and line.startswith('synthesis_voice='):
+                spoken.append((text, language, line.partition('=')[2]))
+                text = None
+        return spoken
 
     def mark(self):
         """Forgets what was said so far; `since` then returns what follows."""

@@ -7,7 +7,7 @@ import unittest
 
 import a11y
 from texts import (ALWAYS, CAPTION as TITLE, FAREWELL, FAREWELL_TITLE, incomplete,
-                   INCOMPLETE_TITLE, NEVER, SOMETIMES, VERDICTS)
+                   INCOMPLETE_TITLE, INSTRUCTIONS, NEVER, NOTE, SOMETIMES, spoken, VERDICTS)
 from harness import (DIAGNOSE, dismiss_farewell, SOURCE, frame_bare_point, main, option_point, Program, wait_for,
                      WindowManager, XServer)
 
@@ -27,8 +27,8 @@ class Run(unittest.TestCase):
         self.app = Program(BINARY, self.x)
         self.addCleanup(self.app.kill)
         self.tree = a11y.application()
-        # Both windows read as dialogs, so a screen reader reads their texts.
-        self.main = a11y.top_level(self.tree, 'dialog', ' '.join(TITLE.split()))
+        # The main window reads as a frame named by its title alone.
+        self.main = a11y.top_level(self.tree, 'frame', 'Tirvalo')
 
     def shot(self, name):
         self.x.screenshot(os.path.join(ARTIFACTS, f'{self.id().split(".")[-1]}-{name}.png'))
@@ -57,7 +57,8 @@ class Run(unittest.TestCase):
     def farewell_ends_the_program(self):
         def read(_box):
             alert = a11y.top_level(self.tree, 'alert', FAREWELL_TITLE)
-            text, = [c for c in a11y.children(alert) if a11y.name(c) == FAREWELL]
+            text, = [c for c in a11y.children(alert) if a11y.name(c) == spoken(FAREWELL)]
+            self.assertEqual(a11y.text(text), FAREWELL)
             self.assertEqual(a11y.text_direction(text), 'ltr')  # right-aligned only
             self.shot('farewell')
         code = dismiss_farewell(self.x, self.app, before=read)
@@ -150,7 +151,8 @@ class Run(unittest.TestCase):
         self.app.click_twips(*DIAGNOSE)
         box = self.x.window(INCOMPLETE_TITLE)
         alert = a11y.top_level(self.tree, 'alert', INCOMPLETE_TITLE)
-        text, = [c for c in a11y.children(alert) if a11y.name(c) == incomplete(2)]
+        text, = [c for c in a11y.children(alert) if a11y.name(c) == spoken(incomplete(2))]
+        self.assertEqual(a11y.text(text), incomplete(2))
         self.assertEqual(a11y.role(text), 'label')
         self.assertEqual(a11y.text_direction(text), 'rtl')
         self.shot('box')
@@ -190,14 +192,21 @@ class Run(unittest.TestCase):
         self.assertEqual(self.verdict(), '')
 
     def test_accessibility_tree(self):
-        self.assertEqual(a11y.name(self.main), ' '.join(TITLE.split()))
+        # Its name is the title, its description the credit; the caption
+        # for the window system is untouched. Names are the visible words
+        # without decoration (runs of spaces, parentheses, lone dots).
+        self.assertEqual(self.x.name_of(self.app.main), TITLE)
+        self.assertEqual(a11y.name(self.main), 'Tirvalo')
+        self.main.clear_cache()
+        self.assertEqual(self.main.description,
+                         f'{spoken(INSTRUCTIONS)}. {spoken(NOTE)}')  # until it is first left
         frames = self.frames()
         self.assertEqual(len(frames), 20)
-        self.assertEqual(a11y.name(frames[0]), '(0)   يسيطر علي الشعور بالذنب .')
+        self.assertEqual(a11y.name(frames[0]), '0 يسيطر علي الشعور بالذنب')
         self.assertEqual(a11y.name(frames[2]),
-                         '(2)   أشعر بأني فقدت القدرة على إظهار أو تقبل  عواطف و أنفعالات الآخرين ')
+                         '2 أشعر بأني فقدت القدرة على إظهار أو تقبل عواطف و أنفعالات الآخرين')
         for item, frame in enumerate(frames):
-            self.assertTrue(a11y.name(frame).startswith(f'({item})'), item)
+            self.assertTrue(a11y.name(frame).startswith(f'{item} '), item)
             options = a11y.children(frame)
             self.assertEqual([a11y.role(o) for o in options], ['radio button'] * 3)
             self.assertEqual([a11y.name(o) for o in options], [NEVER, SOMETIMES, ALWAYS])
@@ -216,6 +225,10 @@ class Run(unittest.TestCase):
                           'label'])
         labels = [c for c in controls if a11y.role(c) == 'label']
         self.assertEqual([a11y.text_direction(l) for l in labels], ['rtl', 'rtl'])
+        # The program says it is Arabic: its locale and its texts' language.
+        self.assertEqual([a11y.text_attributes(l).get('language') for l in labels], ['ar', 'ar'])
+        self.assertEqual([a11y.text(l) for l in labels], [INSTRUCTIONS, NOTE])
+        self.assertTrue(a11y.application_locale(self.app.process.pid).startswith('ar'))
         buttons = [a11y.name(c) for c in controls if a11y.role(c) == 'push button']
         self.assertEqual(buttons, ['التشخيص', 'المصدر', 'خروج'])
 

@@ -1,41 +1,66 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The real program read by the real Orca screen reader, under openbox, driven
-by the keyboard and the pointer as a blind user's session would be. Every
-check is on what Orca says."""
+"""The real program read by the real Orca screen reader at its default
+settings, under openbox, driven by the keyboard and the pointer as a blind
+user's session would be, on an English and on an Arabic desktop. Every check
+is on what Orca says, and on the voice speech-dispatcher speaks it in."""
 
 import os
+import shutil
+import subprocess
 import unittest
 
 import screen_reader
-from texts import AUTHOR, FAREWELL, FAREWELL_TITLE, IDEA, incomplete, INSTRUCTIONS, NOTE
-from harness import (DIAGNOSE, main, option_point, Program, WindowManager, XServer)
+from harness import DIAGNOSE, main, option_point, Program, WindowManager, XServer
+from texts import (ALWAYS, AUTHOR, FAREWELL, FAREWELL_TITLE, IDEA, incomplete, INCOMPLETE_TITLE,
+                   INSTRUCTIONS, NEVER, NOTE, SOMETIMES, spoken, TITLE, VERDICTS)
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'orca-artifacts')
 
-TITLE = 'Tirvalo برمجة / فريق Tirvalo team@tirvalo.example'
-ITEM0 = '(0)   يسيطر علي الشعور بالذنب .'
-ITEM1 = '(1)    أشعر بالحزن و القلق الدائم .'
-INCOMPLETE = incomplete(0)
-BAND3 = 'تحتاج إلى تحسين طريقتك في السيطرة على ما تعاني ومساعدة الأهل لك على ذلك '
+ITEM0 = spoken('(0)   يسيطر علي الشعور بالذنب .')
+ITEM1 = spoken('(1)    أشعر بالحزن و القلق الدائم .')
+ITEM19 = spoken('(19)   يذكرني اللون الأحمر بالدم .')
+CREDIT = spoken('برمجة / فريق Tirvalo     team@tirvalo.example')
+BAND2, BAND3 = spoken(VERDICTS[2]), spoken(VERDICTS[3])
 
 
-class ScreenReaderSession(unittest.TestCase):
+def arabic(text):
+    return any('\u0600' <= c <= '\u06ff' for c in text)
+
+
+class Session:
+    """Orca and the program on one desktop; the tests below run per language."""
+
+    LANG = None
+
     def setUp(self):
+        # Another Orca of the same user, as on a desktop where one already
+        # runs: the test must neither fail because of it nor touch it.
+        stand_in = os.path.join(os.environ['HOME'], 'other', 'orca')
+        os.makedirs(os.path.dirname(stand_in), exist_ok=True)
+        shutil.copy('/bin/sleep', stand_in)
+        self.other = subprocess.Popen([stand_in, '600'])
+        self.addCleanup(self.other.wait)
+        self.addCleanup(self.other.kill)
+
         self.x = XServer()
         self.addCleanup(self.x.stop)
         wm = WindowManager(self.x, 'openbox')
         self.addCleanup(wm.stop)
-        self.orca = screen_reader.Orca(self.x)
+        self.orca = screen_reader.Orca(self.x, self.LANG, getattr(self, 'ARABIC_VOICE', False))
         self.addCleanup(self.orca.stop)
+        # Orca turns accessibility on itself.
+        self.app = Program(BINARY, self.x, accessible=False,
+                           env=screen_reader.desktop_env(self.x, self.LANG))
+        self.addCleanup(self.app.kill)
 
     def shot(self, name):
-        self.x.screenshot(os.path.join(ARTIFACTS, f'{name}.png'))
+        self.x.screenshot(os.path.join(ARTIFACTS, f'{self.LANG}-{name}.png'))
 
     def hear(self, what, *needles):
         """What Orca said since the last step, once it has said all of `needles`
         and fallen quiet; the next step starts from here."""
-        said = self.orca.wait_to_say(what, *needles)
+        self.orca.wait_to_say(what, *needles)
         self.orca.quiet()
         said = self.orca.since()
         self.orca.mark()
@@ -49,68 +74,126 @@ class ScreenReaderSession(unittest.TestCase):
             self.assertGreaterEqual(found, 0, f'{needle!r} not said after position {at}: {said!r}')
             at = found + len(needle)
 
-    def test_a_whole_session(self):
-        app = Program(BINARY, self.x, accessible=False)  # Orca turns accessibility on
-        self.addCleanup(app.kill)
+    def assertNotSaid(self, said, *texts):
+        for text in texts:
+            self.assertNotIn(text, '\n'.join(said))
 
-        # The window's name and its texts, then where the focus is, unanswered.
-        said = self.hear('the window at start', 'not selected')
-        self.assertInOrder(said, TITLE, 'dialog', INSTRUCTIONS, NOTE, ITEM0, 'أبدا',
-                           'not selected radio button', '1 of 3')
+    def assertVerdictFirst(self, said, verdict):
+        """The verdict is the first thing said, but for the echo of the key."""
+        at = next(i for i, s in enumerate(said) if verdict in s)
+        self.assertLessEqual(at, 1, said)
+        self.assertTrue(all(len(s.split()) == 1 for s in said[:at]), said)  # the key's name
+
+
+class Desktop(Session):
+    # Orca's own words, in the desktop's language.
+    ROLE_WORDS = None
+
+    def test_a_whole_session(self):
+        words = self.ROLE_WORDS or {}
+
+        # The window's name, the instructions and the note once, then where the
+        # focus is, unanswered.
+        said = self.hear('the window at start', spoken(NOTE), NEVER)
+        self.assertInOrder(said, TITLE, words.get('frame', ''), spoken(INSTRUCTIONS), spoken(NOTE),
+                           ITEM0, NEVER, words.get('unselected', ''))
         self.shot('fresh')
 
         # Tab into item 1: its statement once, then the option and its state.
         self.x.key('Tab')
-        said = self.hear('item 1', 'not selected')
+        said = self.hear('item 1', SOMETIMES)
         self.assertEqual(sum(line.count(ITEM1) for line in said), 1, said)
-        self.assertInOrder(said, ITEM1, 'أحيانا', 'not selected radio button', '2 of 3')
+        self.assertInOrder(said, ITEM1, SOMETIMES, words.get('unselected', ''))
         self.x.key('space')
-        self.assertIn('selected', self.hear('the answer', 'selected'))
+        self.hear('the answer', words.get('selected', ''))
 
-        # Tab through the rest to Diagnose: item 0 was never answered.
+        # Tab through the rest to Diagnose: item 0 was never answered. Back in
+        # the window, only the name and the focus: no instructions again.
         self.x.key(*['Tab'] * 19)
-        self.hear('Diagnose', 'التشخيص push button')
+        self.hear('Diagnose', 'التشخيص')
         self.x.key('space')
-        said = self.hear('the incomplete-answers box', INCOMPLETE)
-        self.assertInOrder(said, 'alert', 'خطـــأ', INCOMPLETE)
-        self.shot('keyboard-box')
+        said = self.hear('the incomplete-answers box', spoken(incomplete(0)))
+        self.assertInOrder(said, INCOMPLETE_TITLE, spoken(incomplete(0)))
         self.x.key('Return')
-        self.hear('the main window again', 'التشخيص push button')
+        said = self.hear('the main window again', 'التشخيص')
+        self.assertInOrder(said, TITLE, CREDIT, 'التشخيص')
+        self.assertNotSaid(said, spoken(INSTRUCTIONS), spoken(NOTE))
 
-        # Every item "sometimes" by pointer (40, band 3), then Diagnose: the
-        # verdict is said whole, and the focus that moves on is said after it.
+        # Every item "sometimes" by pointer (40, band 3), then Diagnose by
+        # pointer: the verdict is the first thing said, then the focus.
         for item in range(20):
-            app.click_twips(*option_point(item, 2))
-        self.hear('the last answer', 'selected')
-        app.click_twips(*DIAGNOSE)
-        said = self.hear('the verdict', 'notification ' + BAND3, 'المصدر push button')
-        self.assertInOrder(said, 'notification ' + BAND3, 'المصدر push button')
+            self.app.click_twips(*option_point(item, 2))
+        self.hear('the last answer', ITEM19, SOMETIMES)
+        self.app.click_twips(*DIAGNOSE)
+        said = self.hear('the verdict', BAND3, 'المصدر')
+        self.assertVerdictFirst(said, BAND3)
+        self.assertInOrder(said, BAND3, 'المصدر')
+        self.assertNotSaid(said, spoken(INSTRUCTIONS), TITLE)
         self.shot('verdict')
 
-        # A changed answer clears the verdict, and that is heard too.
-        app.click_twips(*option_point(3, 3))
-        said = self.hear('the verdict cleared', 'notification.')
-        self.assertInOrder(said, 'دائما', 'selected radio button', 'notification.')
+        # A changed answer clears the verdict silently: the option alone.
+        self.app.click_twips(*option_point(3, 3))
+        said = self.hear('the changed answer', ALWAYS)
+        self.assertNotSaid(said, spoken(INSTRUCTIONS), BAND3, words.get('notification', BAND3))
 
-        # The credits: a name that means something, their texts, then Back.
-        self.x.key(*['Tab'] * 18)  # items 4 to 19, Diagnose, Source
-        self.hear('Source', 'المصدر push button')
+        # Diagnose by Space: the verdict first again (41: band 2).
+        self.x.key(*['Tab'] * 17)  # items 4 to 19, then Diagnose
+        self.hear('Diagnose', 'التشخيص')
         self.x.key('space')
-        said = self.hear('the credits', 'رجوع push button')
-        self.assertInOrder(said, 'المصدر dialog', IDEA, AUTHOR, 'رجوع push button')
-        self.assertNotIn('Form2', '\n'.join(said))
+        said = self.hear('the verdict by keyboard', BAND2, 'المصدر')
+        self.assertVerdictFirst(said, BAND2)
+
+        # The credits: a name that means something, their texts, then Back;
+        # back in the window, no instructions.
+        self.x.key('space')
+        said = self.hear('the credits', 'رجوع')
+        self.assertInOrder(said, 'المصدر', spoken(IDEA), spoken(AUTHOR), 'رجوع')
+        self.assertNotSaid(said, 'Form2')
         self.shot('credits')
         self.x.key('Escape')
-        self.hear('the main window again', 'المصدر push button')
+        said = self.hear('the main window again', 'المصدر')
+        self.assertNotSaid(said, spoken(INSTRUCTIONS))
 
         # Esc: the farewell box, its title and text; OK ends the program.
         self.x.key('Escape')
-        said = self.hear('the farewell box', FAREWELL)
-        self.assertInOrder(said, 'alert', FAREWELL_TITLE, FAREWELL)
+        said = self.hear('the farewell box', spoken(FAREWELL))
+        self.assertInOrder(said, FAREWELL_TITLE, spoken(FAREWELL))
         self.x.key('Return')
-        code = app.wait()
-        self.assertEqual(code, 0, app.output[1][-4000:])
+        code = self.app.wait()
+        self.assertEqual(code, 0, self.app.output[1][-4000:])
+
+        # No braille line of a focused control carries the window's texts.
+        self.assertFalse([line for line in self.orca.braille if spoken(INSTRUCTIONS) in line])
+        # The other Orca is still there, untouched.
+        self.assertIsNone(self.other.poll())
+
+
+class EnglishDesktop(Desktop, unittest.TestCase):
+    LANG = 'en_US'
+    ROLE_WORDS = {'frame': 'frame', 'unselected': 'not selected radio button',
+                  'selected': 'selected', 'notification': 'notification'}
+
+
+class ArabicDesktop(Desktop, unittest.TestCase):
+    LANG = 'ar_EG'
+
+
+class ArabicVoiceOnEnglishDesktop(Session, unittest.TestCase):
+    """Orca's settings for Tirvalo choose the Arabic voice, as the README says."""
+
+    LANG = 'en_US'
+    ARABIC_VOICE = True
+
+    def test_arabic_texts_in_the_arabic_voice(self):
+        self.hear('the window at start', spoken(NOTE), NEVER)
+        self.x.key('Tab')
+        self.hear('item 1', SOMETIMES)
+        voices = [(text, language, voice) for text, language, voice in self.orca.voices()
+                  if arabic(text)]
+        self.assertTrue(any(spoken(INSTRUCTIONS) in text for text, _, _ in voices), voices)
+        for text, language, voice in voices:
+            self.assertEqual((language, voice), ('ar', 'Arabic'), text)
 
 
 if __name__ == '__main__':
-    main('the screen-reader test', screen_reader.prepare_speech)
+    main('the Orca test', screen_reader.prepare_speech)

@@ -26,3 +26,10 @@ AUTHOR = ('برمجة / فريق Tirvalo      team@tirvalo.example      مهند
 def incomplete(item):
     """The incomplete-answers message naming `item`."""
     return f'عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( {item})'
+
+
+def spoken(shown):
+    """A shown text as screen readers get it: every word in order, without runs
+    of spaces, parentheses, or words of dots, slashes and colons alone."""
+    words = (word.replace('(', '').replace(')', '') for word in shown.split())
+    return ' '.join(w for w in words if w and not all(c in './:' for c in w))
