@@ -11,6 +11,9 @@ JOBS ?= $(shell nproc)
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 # ON builds with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZE ?= OFF
+# The build time every tool records is the time of the last commit, so that a
+# build depends on the source alone (reproducible builds).
+export SOURCE_DATE_EPOCH ?= $(shell git -C $(CURDIR) log -1 --format=%ct 2>/dev/null)
 
 .PHONY: all setup configure build check test run package windows format clean
 
