@@ -4,10 +4,30 @@
 #include "painting.h"
 
 #include <QPainter>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 namespace forms {
+
+namespace {
+
+// The classic Windows edge colours, which a graphical-style button keeps
+// whatever its face colour.
+const QColor Highlight(0xFF, 0xFF, 0xFF);
+const QColor Light(0xDF, 0xDF, 0xDF);
+const QColor Shadow(0x80, 0x80, 0x80);
+const QColor DarkShadow(0x00, 0x00, 0x00);
+
+// Two one-pixel rings: `outer` lit from the top left as `topLeft` over
+// `bottomRight`, then the ring inside it.
+void drawRing(QPainter &painter, const QRect &ring, const QColor &topLeft,
+              const QColor &bottomRight)
+{
+    painter.fillRect(ring.left(), ring.top(), ring.width(), 1, topLeft);
+    painter.fillRect(ring.left(), ring.top(), 1, ring.height(), topLeft);
+    painter.fillRect(ring.left(), ring.bottom(), ring.width(), 1, bottomRight);
+    painter.fillRect(ring.right(), ring.top(), 1, ring.height(), bottomRight);
+}
+
+} // namespace
 
 CommandButton::CommandButton(QWidget *parent) : QPushButton(parent)
 {
@@ -16,28 +36,37 @@ CommandButton::CommandButton(QWidget *parent) : QPushButton(parent)
     setAutoDefault(true);
 }
 
-void CommandButton::paintEvent(QPaintEvent *event)
+// Drawn as a Windows button in graphical style: a flat face in the button's
+// own colour inside a raised 3-D edge, sunken while pressed, with the caption
+// one pixel down and right; the focus frame over it.
+void CommandButton::paintEvent(QPaintEvent *)
 {
-    if (isEnabled()) {
-        QPushButton::paintEvent(event);
-        QPainter painter(this);
-        drawFocusMark(painter, this, rect().adjusted(3, 3, -3, -3));
-        return;
+    QPainter painter(this);
+    const QRect all = rect();
+    painter.fillRect(all, palette().color(QPalette::Button));
+    QRect caption = all.adjusted(3, 3, -3, -3);
+    if (isDown()) {
+        drawRing(painter, all, DarkShadow, DarkShadow);
+        drawRing(painter, all.adjusted(1, 1, -1, -1), Shadow, Shadow);
+        caption.translate(1, 1);
+    } else {
+        drawRing(painter, all, Highlight, DarkShadow);
+        drawRing(painter, all.adjusted(1, 1, -1, -1), Light, Shadow);
     }
-    // Disabled, as Windows draws it: the caption etched into the face, but
-    // dark enough to read on any face colour (at least 3:1 on #C0C000).
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    const QString caption = option.text;
-    option.text.clear();
-    painter.drawControl(QStyle::CE_PushButton, option);
-    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+
     const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
-    painter.setPen(Qt::white);
-    painter.drawText(area.translated(1, 1), flags, caption);
-    painter.setPen(colour(DisabledCaption));
-    painter.drawText(area, flags, caption);
+    if (isEnabled()) {
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawText(caption, flags, text());
+    } else {
+        // Disabled, as Windows draws it: the caption etched into the face,
+        // but dark enough to read on any face colour (at least 3:1 on #C0C000).
+        painter.setPen(Qt::white);
+        painter.drawText(caption.translated(1, 1), flags, text());
+        painter.setPen(colour(DisabledCaption));
+        painter.drawText(caption, flags, text());
+    }
+    drawFocusMark(painter, this, all.adjusted(3, 3, -3, -3));
 }
 
 } // namespace forms
