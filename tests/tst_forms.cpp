@@ -247,6 +247,23 @@ void FormsTest::controlsMatchTheLayoutTable()
     if (auto *button = qobject_cast<QPushButton *>(control)) {
         QCOMPARE(button->text(), caption);
         QCOMPARE(buttonColour(button), colour);
+        // Painted as a graphical-style button: a flat face of its own colour
+        // beside the caption, in a raised edge that sinks while pressed.
+        const auto look = [button] { return button->grab().toImage(); };
+        QImage up = look();
+        const int w = up.width(), h = up.height();
+        QCOMPARE(QColor(up.pixel(6, h / 2)), colour);
+        QCOMPARE(QColor(up.pixel(w - 7, h / 2)), colour);
+        QCOMPARE(QColor(up.pixel(w / 2, 3)), colour);
+        QCOMPARE(QColor(up.pixel(0, 0)), QColor(Qt::white));
+        QCOMPARE(QColor(up.pixel(w - 1, h - 1)), QColor(Qt::black));
+        QCOMPARE(QColor(up.pixel(w - 2, h / 2)), QColor(0x808080));
+        button->setDown(true);
+        const QImage down = look();
+        button->setDown(false);
+        QCOMPARE(QColor(down.pixel(0, 0)), QColor(Qt::black));
+        QCOMPARE(QColor(down.pixel(1, h / 2)), QColor(0x808080));
+        QCOMPARE(QColor(down.pixel(6, h / 2)), colour);
     } else {
         auto *label = qobject_cast<QLabel *>(control);
         QCOMPARE(label->text(), caption);
