@@ -44,9 +44,11 @@ test: build windows
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
 		ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --parallel $(JOBS)
 
-# The Debian package, in the build tree.
+# The Debian package, in the build tree. CPack gives the folders and the
+# archive members it makes the modes the umask allows; 022 makes them the
+# same on every machine.
 package: build
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && umask 022 && cpack -G DEB
 
 # tirvalo.exe and its installer, in $(WINDOWS_BUILD)/out. The first run on a
 # machine builds Qt for Windows from Debian's source, into ~/.cache/tirvalo.
