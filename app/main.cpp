@@ -13,6 +13,7 @@ int main(int argc, char **argv)
     if (!startup::hasDisplay())
         return 1;
 
+    startup::markRunning();
     startup::choosePlatform();
     const QtMessageHandler previous = qInstallMessageHandler(startup::platformMessage);
     QApplication app(argc, argv);

@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace startup {
 
 namespace {
@@ -94,6 +98,15 @@ void choosePlatform()
 #ifdef Q_OS_WIN
     if (!isSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+#endif
+}
+
+void markRunning()
+{
+#ifdef Q_OS_WIN
+    // The same name as RUNNING_MUTEX in packaging/windows/tirvalo.nsi. The
+    // handle is never closed: Windows releases it as the process ends.
+    CreateMutexW(nullptr, FALSE, L"Tirvalo.Running");
 #endif
 }
 

@@ -25,6 +25,10 @@ void platformMessage(QtMsgType type, const QMessageLogContext &context, const QS
 // small sizes).
 void choosePlatform();
 
+// On Windows, holds the named mutex by which the installer and uninstaller
+// tell that Tirvalo is running, until the process ends. Elsewhere nothing.
+void markRunning();
+
 // Says once on standard error when no installed font can show Arabic;
 // call after forms::setUpApplication, which may bring fonts of its own.
 void warnWithoutArabicFont();

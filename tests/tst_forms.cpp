@@ -720,7 +720,9 @@ void FormsTest::creditsWindow()
             seen.shown = true;
             seen.frameless = credits->windowFlags() & Qt::FramelessWindowHint;
             seen.modal = credits->isModal();
-            seen.focus = QApplication::focusWidget() == credits->Command1;
+            // The focus follows activation, a moment later on a busy machine.
+            seen.focus = QTest::qWaitFor(
+                [&] { return QApplication::focusWidget() == credits->Command1; }, 5000);
             seen.centred =
                 credits->frameGeometry().center() == credits->screen()->geometry().center();
             seen.background = background(credits);

@@ -10,6 +10,10 @@ SetCompressor /SOLID lzma
 
 !define NAME "Tirvalo"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tirvalo"
+; Where the install folder, scope and language are kept for the next run.
+!define SETTINGS_KEY "Software\Tirvalo"
+; Held by tirvalo.exe while it runs (startup::markRunning).
+!define RUNNING_MUTEX "Tirvalo.Running"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
@@ -17,8 +21,18 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_INSTDIR "${NAME}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_CURRENTUSER
 !define MULTIUSER_USE_PROGRAMFILES64
+; A reinstall offers the scope and folder of the install it upgrades.
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${SETTINGS_KEY}"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallMode"
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${SETTINGS_KEY}"
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !include MultiUser.nsh
+; The uninstaller speaks the language chosen at install.
+!define MUI_LANGDLL_REGISTRY_ROOT SHCTX
+!define MUI_LANGDLL_REGISTRY_KEY "${SETTINGS_KEY}"
+!define MUI_LANGDLL_REGISTRY_VALUENAME "Language"
 !include MUI2.nsh
+!include WinVer.nsh
 !include x64.nsh
 
 Name "${NAME}"
@@ -49,13 +63,44 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "Tirvalo team"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "2026 Tirvalo team. GPL-3.0-or-later"
 
+LangString RUNNING ${LANG_ARABIC} "برنامج Tirvalo مفتوح الآن. أغلقه ثم اختر إعادة المحاولة، أو اختر إلغاء."
+LangString RUNNING ${LANG_ENGLISH} "Tirvalo is running. Close it and choose Retry, or choose Cancel."
+LangString OLD_WINDOWS ${LANG_ARABIC} "يحتاج Tirvalo إلى Windows 10 أو أحدث."
+LangString OLD_WINDOWS ${LANG_ENGLISH} "Tirvalo needs Windows 10 or later."
+
+; Files in use cannot be replaced or removed: while Tirvalo runs, ask the
+; person to close it (Retry) or give up (Cancel); a silent run gives up at
+; once with exit code 2. Nothing has been changed when it gives up.
+!macro WAIT_UNTIL_CLOSED
+    retry:
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r0'
+    StrCmp $0 0 closed
+    System::Call 'kernel32::CloseHandle(p r0)'
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(RUNNING)" /SD IDCANCEL IDRETRY retry
+    SetErrorLevel 2
+    Quit
+    closed:
+!macroend
+
 Function .onInit
+    ${IfNot} ${AtLeastWin10}
+        MessageBox MB_OK|MB_ICONSTOP "$(OLD_WINDOWS)" /SD IDOK
+        SetErrorLevel 3
+        Quit
+    ${EndIf}
+    ; MultiUser sets the default folder over the one given with /D=.
+    StrCpy $R9 $INSTDIR
     !insertmacro MULTIUSER_INIT
+    StrCmp $R9 "" +2
+    StrCpy $INSTDIR $R9
     !insertmacro MUI_LANGDLL_DISPLAY
+    !insertmacro WAIT_UNTIL_CLOSED
 FunctionEnd
 
 Function un.onInit
     !insertmacro MULTIUSER_UNINIT
+    !insertmacro MUI_UNGETLANGUAGE
+    !insertmacro WAIT_UNTIL_CLOSED
 FunctionEnd
 
 Section "Tirvalo"
@@ -69,6 +114,11 @@ Section "Tirvalo"
     SetOutPath "$INSTDIR"
 
     WriteUninstaller "$INSTDIR\uninstall.exe"
+    WriteRegStr SHCTX "${SETTINGS_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr SHCTX "${SETTINGS_KEY}" "InstallMode" "$MultiUser.InstallMode"
+    ; The Modern UI saves the language only on its files page, which a silent
+    ; install never shows.
+    WriteRegStr SHCTX "${SETTINGS_KEY}" "Language" "$LANGUAGE"
     CreateShortCut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\tirvalo.exe"
 
     ; "Apps and features", for this user or for the machine (SHCTX follows
@@ -93,4 +143,5 @@ Section "Uninstall"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    DeleteRegKey SHCTX "${SETTINGS_KEY}"
 SectionEnd

@@ -24,6 +24,9 @@ ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'wine-artifacts')
 VERSION = os.environ.get('TIRVALO_VERSION', '1.0.0')
 INSTALLER = os.path.join(WINDOWS, 'out', f'tirvalo-{VERSION}-setup.exe')
 UNINSTALL_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tirvalo'
+SETTINGS_KEY = r'HKCU\Software\Tirvalo'
+# A folder of the person's choosing, with a space and Arabic letters.
+CUSTOM_FOLDER = 'C:\\Tirvalo Test\\تيرفالو'
 
 
 class Wine:
@@ -32,13 +35,23 @@ class Wine:
     def __init__(self, xserver):
         self.x = xserver
         self.prefix = tempfile.mkdtemp(prefix='tirvalo-wine-')
+        # No menu builder: it would put the installer's Start-menu entry into
+        # the desktop menu of whoever runs the test. UTF-8, so that Arabic
+        # letters on the command line reach Windows programs intact.
         self.env = dict(xserver.env(), WINEPREFIX=self.prefix, WINEDEBUG='-all',
-                        WINEDLLOVERRIDES='mscoree,mshtml=')
+                        WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d',
+                        LANG='C.UTF-8', LC_ALL='C.UTF-8')
         self.run('wineboot', '--init', timeout=120)
+        # Wine 8 plays Windows 7 unless told otherwise; Tirvalo needs 10.
+        self.windows_version('win10')
+
+    def windows_version(self, version):
+        self.run('winecfg', '/v', version, timeout=60)
 
     def run(self, *args, timeout=60, check=True):
         try:
             result = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
+                                    errors="replace",
                                     timeout=timeout)
         except subprocess.TimeoutExpired:
             raise Failure(f'{" ".join(args)} did not finish within {timeout} s') from None
@@ -46,11 +59,31 @@ class Wine:
             raise Failure(f'{" ".join(args)} failed ({result.returncode}): {result.stderr[-2000:]}')
         return result
 
+    def typed(self, folder, program, arguments, timeout=120):
+        """`program` in `folder` with `arguments` as a person types them at a
+        command prompt: wine would quote arguments with spaces, and NSIS reads
+        /D= and _?= only unquoted. cd takes a folder with spaces unquoted."""
+        return self.run('wine', 'cmd', '/c', f'cd /d {folder} && {program} {arguments}',
+                        timeout=timeout, check=False)
+
     def unix_path(self, windows_path):
         return self.run('winepath', '-u', windows_path).stdout.strip()
 
     def registry(self, key):
         return self.run('wine', 'reg', 'query', key, check=False)
+
+    def registry_value(self, key, name):
+        """A string value, read from an export: reg query's console output
+        cannot carry Arabic letters."""
+        exported = os.path.join(self.prefix, 'export.reg')
+        self.run('wine', 'reg', 'export', key, 'C:\\export.reg', '/y')
+        shutil.move(self.unix_path('C:\\export.reg'), exported)
+        with open(exported, encoding='utf-16') as f:
+            for line in f:
+                found, _, value = line.strip().partition('=')
+                if found == f'"{name}"':
+                    return value.strip('"').replace('\\\\', '\\')
+        return None
 
     def stop(self):
         subprocess.run(['wineserver', '-k'], env=self.env, capture_output=True, timeout=30)
@@ -73,10 +106,19 @@ class WindowsBuild(unittest.TestCase):
         return path
 
     def test_install_use_and_uninstall(self):
-        self.wine.run('wine', INSTALLER, '/S', timeout=120)
-        folder = self.wine.unix_path(r'C:\users\%s\AppData\Local\Programs\Tirvalo' %
-                                     getpass.getuser())
+        # /D= must come last and unquoted, spaces and all, as typed in cmd;
+        # wine itself would quote it.
+        installer = self.wine.run('winepath', '-w', os.path.abspath(INSTALLER)).stdout.strip()
+        installed = self.wine.typed(installer.rpartition('\\')[0], installer.rpartition('\\')[2],
+                                    f'/S /D={CUSTOM_FOLDER}')
+        self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
+        folder = self.wine.unix_path(CUSTOM_FOLDER)
         exe = os.path.join(folder, 'tirvalo.exe')
+        default = self.wine.unix_path(r'C:\users\%s\AppData\Local\Programs\Tirvalo' %
+                                      getpass.getuser())
+        self.assertTrue(os.path.isdir(folder))
+        self.assertEqual(self.wine.registry_value(SETTINGS_KEY, 'InstallLocation'), CUSTOM_FOLDER)
+        self.assertEqual(self.wine.registry_value(UNINSTALL_KEY, 'InstallLocation'), CUSTOM_FOLDER)
         for part in ('tirvalo.exe', 'uninstall.exe', 'LICENSE.txt', 'fonts/KacstNaskh.ttf',
                      'fonts/DejaVuSansCondensed.ttf', 'fonts/DejaVu-LICENSE.txt',
                      'fonts/KacstNaskh-LICENSE.txt', 'translations/qtbase_ar.qm'):
@@ -120,17 +162,59 @@ class WindowsBuild(unittest.TestCase):
             self.x.run('convert', linux, beside, '+append',
                        os.path.join(ARTIFACTS, 'linux-and-wine.png'))
 
+        # While it runs, neither the uninstaller nor a reinstall touches it:
+        # silently they give up with exit code 2 and remove nothing. (_?= runs
+        # the uninstaller in place, so its exit code is its own.)
+        uninstall = os.path.join(folder, 'uninstall.exe')
+        refused = self.wine.typed(CUSTOM_FOLDER, 'uninstall.exe', f'/S _?={CUSTOM_FOLDER}')
+        self.assertEqual(refused.returncode, 2, refused.stderr[-2000:])
+        refused = self.wine.run('wine', INSTALLER, '/S', timeout=120, check=False)
+        self.assertEqual(refused.returncode, 2, refused.stderr[-2000:])
+        for part in ('tirvalo.exe', 'uninstall.exe', 'fonts/KacstNaskh.ttf'):
+            self.assertTrue(os.path.exists(os.path.join(folder, part)), part)
+        self.assertEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
+
         # Esc: the farewell box; OK ends the program with 0.
         self.x.focus(app.main)
         self.x.key('Escape')
         self.assertEqual(
             dismiss_farewell(self.x, app, 30, before=lambda _box: self.shot('farewell')), 0)
 
-        self.wine.run('wine', os.path.join(folder, 'uninstall.exe'), '/S', timeout=120)
+        # A reinstall upgrades the install in its own folder.
+        self.wine.run('wine', INSTALLER, '/S', timeout=120)
+        self.assertFalse(os.path.exists(default), 'the reinstall forgot the folder')
+        self.assertEqual(self.wine.registry_value(SETTINGS_KEY, 'InstallLocation'), CUSTOM_FOLDER)
+
+        self.wine.run('wine', uninstall, '/S', timeout=120)
         # The uninstaller copies itself away and finishes in the background.
         wait_for('the program folder removed', lambda: not os.path.exists(exe), 60)
         self.assertFalse(os.path.exists(menu))
         self.assertNotEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
+        self.assertNotEqual(self.wine.registry(SETTINGS_KEY).returncode, 0)
+        # No desktop entry left in the session's home by Wine's menu builder.
+        entries = [os.path.join(d, f) for d, _, files in os.walk(os.environ['HOME'])
+                   for f in files if f.endswith('.desktop')]
+        self.assertEqual(entries, [])
+
+    def test_older_windows_refused(self):
+        # On Windows 7 the installer says Windows 10 is needed, and installs
+        # nothing: exit code 3, silently.
+        self.wine.windows_version('win7')
+        refused = self.wine.run('wine', INSTALLER, '/S', timeout=120, check=False)
+        self.assertEqual(refused.returncode, 3)
+        self.assertFalse(os.path.exists(self.wine.unix_path(CUSTOM_FOLDER)))
+
+    def test_manifest_and_subsystem(self):
+        exe = os.path.join(WINDOWS, 'out', 'tirvalo.exe')
+        headers = subprocess.run(['x86_64-w64-mingw32-objdump', '-p', exe], capture_output=True,
+                                 text=True, check=True).stdout
+        self.assertRegex(headers, r'MajorSubsystemVersion\s+6\n')
+        self.assertRegex(headers, r'MinorSubsystemVersion\s+3\n')
+        with open(exe, 'rb') as f:
+            program = f.read()
+        for declared in (b'{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}', b'PerMonitorV2',
+                         b'<longPathAware', b'<activeCodePage', b'asInvoker'):
+            self.assertIn(declared, program)
 
     def test_windows_test_programs_pass(self):
         # With the fonts and Qt's strings beside them, as the installer lays out.
