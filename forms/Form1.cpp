@@ -23,8 +23,8 @@ Form1::Form1(QWidget *parent)
 {
     using namespace form1;
     setWindowTitle(caption());
-    // Screen readers hear the title; the credit is there on request, without
-    // the runs of spaces the caption pads with.
+    // Screen readers hear the title alone as the name, and the credit as the
+    // description, without the runs of spaces the caption pads with.
     setAccessibleName(text(Title));
     setAccessibleDescription(spokenForm(QString::fromStdString(credits::captionCredit())));
     // PNGs, which Qt reads without loading an image plugin as it must for ICO.
