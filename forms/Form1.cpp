@@ -23,10 +23,9 @@ Form1::Form1(QWidget *parent)
 {
     using namespace form1;
     setWindowTitle(caption());
-    // Screen readers hear the title alone as the name, and the credit as the
-    // description, without the runs of spaces the caption pads with.
+    // Screen readers hear the title alone as the name, without the runs of
+    // spaces the caption pads with.
     setAccessibleName(text(Title));
-    setAccessibleDescription(spokenForm(QString::fromStdString(credits::captionCredit())));
     // PNGs, which Qt reads without loading an image plugin as it must for ICO.
     QIcon icon(QStringLiteral(":/tirvalo-32.png"));
     icon.addFile(QStringLiteral(":/tirvalo-16.png"));
@@ -42,10 +41,11 @@ Form1::Form1(QWidget *parent)
     Label2 = makeLabel(this, form1::Label2);
     Label2->announceChanges(); // the verdict
     // A screen reader hears the instructions and the note when it first
-    // presents the window, and later only what has the focus.
+    // presents the window; later the description is the credit, and the
+    // window says little more than its name.
     setOpeningDescription(spokenForm(Label3->text()) + QStringLiteral(". ") +
                               spokenForm(Label4->text()),
-                          accessibleDescription());
+                          spokenForm(QString::fromStdString(credits::captionCredit())));
 
     for (int item = 0; item < tirvalo::ItemCount; ++item) {
         auto *frame = new Frame(this);

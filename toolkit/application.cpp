@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Application-wide set-up of the toolkit: fonts beside the program, the
-// style, the default dialog font, accessibility and Qt's Arabic strings.
+// Application-wide set-up of the toolkit: the default locale, fonts beside
+// the program, the style, the default dialog font and accessibility.
 #include "application.h"
 
 #include "accessibility.h"

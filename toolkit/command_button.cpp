@@ -16,8 +16,8 @@ const QColor Light(0xDF, 0xDF, 0xDF);
 const QColor Shadow(0x80, 0x80, 0x80);
 const QColor DarkShadow(0x00, 0x00, 0x00);
 
-// Two one-pixel rings: `outer` lit from the top left as `topLeft` over
-// `bottomRight`, then the ring inside it.
+// A one-pixel ring around `ring`: `topLeft` on the top and left sides,
+// `bottomRight` on the bottom and right ones.
 void drawRing(QPainter &painter, const QRect &ring, const QColor &topLeft,
               const QColor &bottomRight)
 {

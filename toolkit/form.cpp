@@ -87,14 +87,13 @@ void Form::setOpeningDescription(const QString &opening, const QString &later)
 {
     setAccessibleDescription(opening);
     laterDescription_ = later;
-    opening_ = true;
 }
 
 bool Form::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowDeactivate && opening_) {
-        opening_ = false;
-        setAccessibleDescription(laterDescription_);
+    if (event->type() == QEvent::WindowDeactivate && laterDescription_) {
+        setAccessibleDescription(*laterDescription_);
+        laterDescription_.reset();
     }
     return QWidget::event(event);
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -63,8 +64,7 @@ private:
 
     std::vector<QWidget *> tabOrder_;
     bool shownInTaskbar_ = true;
-    QString laterDescription_;
-    bool opening_ = false;
+    std::optional<QString> laterDescription_; // until the window is first left
     Kind kind_ = Kind::MainWindow;
     bool shown_ = false;
     bool unloading_ = false;
