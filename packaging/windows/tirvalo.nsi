@@ -10,8 +10,6 @@ SetCompressor /SOLID lzma
 
 !define NAME "Tirvalo"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tirvalo"
-; Where the install folder, scope and language are kept for the next run.
-!define SETTINGS_KEY "Software\Tirvalo"
 ; Held by tirvalo.exe while it runs (startup::markRunning).
 !define RUNNING_MUTEX "Tirvalo.Running"
 
@@ -21,15 +19,16 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_INSTDIR "${NAME}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_CURRENTUSER
 !define MULTIUSER_USE_PROGRAMFILES64
-; A reinstall offers the scope and folder of the install it upgrades.
-!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${SETTINGS_KEY}"
+; A reinstall offers the scope and folder of the install it upgrades, read
+; from the install's "Apps and features" entry.
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallMode"
-!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${SETTINGS_KEY}"
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !include MultiUser.nsh
 ; The uninstaller speaks the language chosen at install.
 !define MUI_LANGDLL_REGISTRY_ROOT SHCTX
-!define MUI_LANGDLL_REGISTRY_KEY "${SETTINGS_KEY}"
+!define MUI_LANGDLL_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MUI_LANGDLL_REGISTRY_VALUENAME "Language"
 !include MUI2.nsh
 !include WinVer.nsh
@@ -114,11 +113,6 @@ Section "Tirvalo"
     SetOutPath "$INSTDIR"
 
     WriteUninstaller "$INSTDIR\uninstall.exe"
-    WriteRegStr SHCTX "${SETTINGS_KEY}" "InstallLocation" "$INSTDIR"
-    WriteRegStr SHCTX "${SETTINGS_KEY}" "InstallMode" "$MultiUser.InstallMode"
-    ; The Modern UI saves the language only on its files page, which a silent
-    ; install never shows.
-    WriteRegStr SHCTX "${SETTINGS_KEY}" "Language" "$LANGUAGE"
     CreateShortCut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\tirvalo.exe"
 
     ; "Apps and features", for this user or for the machine (SHCTX follows
@@ -128,6 +122,10 @@ Section "Tirvalo"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "Tirvalo team"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tirvalo.exe"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallMode" "$MultiUser.InstallMode"
+    ; The Modern UI saves the language only on its files page, which a silent
+    ; install never shows.
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "Language" "$LANGUAGE"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode'
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode /S'
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
@@ -143,5 +141,4 @@ Section "Uninstall"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
-    DeleteRegKey SHCTX "${SETTINGS_KEY}"
 SectionEnd

@@ -72,12 +72,9 @@ def isolated(command):
 
 def desktop_env(xserver, lang):
     """The environment of a desktop in language `lang` (en_US, ar_EG)."""
-    env = xserver.env()
-    for name in ('LANGUAGE', 'LC_ALL', 'LC_MESSAGES', 'LC_CTYPE'):
-        env.pop(name, None)
-    env.update(LANG=f'{lang}.UTF-8', LC_ALL=f'{lang}.UTF-8',
-               LOCPATH=os.path.join(os.environ['HOME'], 'locale'))
-    return env
+    # LC_ALL overrides every other LC_ variable; an empty LANGUAGE is ignored.
+    return dict(xserver.env(), LANG=f'{lang}.UTF-8', LC_ALL=f'{lang}.UTF-8', LANGUAGE='',
+                LOCPATH=os.path.join(os.environ['HOME'], 'locale'))
 
 
 class Orca:

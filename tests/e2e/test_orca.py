@@ -32,6 +32,7 @@ class Session:
     """Orca and the program on one desktop; the tests below run per language."""
 
     LANG = None
+    ARABIC_VOICE = False
 
     def setUp(self):
         # Another Orca of the same user, as on a desktop where one already
@@ -47,7 +48,7 @@ class Session:
         self.addCleanup(self.x.stop)
         wm = WindowManager(self.x, 'openbox')
         self.addCleanup(wm.stop)
-        self.orca = screen_reader.Orca(self.x, self.LANG, getattr(self, 'ARABIC_VOICE', False))
+        self.orca = screen_reader.Orca(self.x, self.LANG, self.ARABIC_VOICE)
         self.addCleanup(self.orca.stop)
         # Orca turns accessibility on itself.
         self.app = Program(BINARY, self.x, accessible=False,
@@ -87,10 +88,10 @@ class Session:
 
 class Desktop(Session):
     # Orca's own words, in the desktop's language.
-    ROLE_WORDS = None
+    ROLE_WORDS = {}
 
     def test_a_whole_session(self):
-        words = self.ROLE_WORDS or {}
+        words = self.ROLE_WORDS
 
         # The window's name, the instructions and the note once, then where the
         # focus is, unanswered.
@@ -176,6 +177,8 @@ class EnglishDesktop(Desktop, unittest.TestCase):
 
 class ArabicDesktop(Desktop, unittest.TestCase):
     LANG = 'ar_EG'
+    # Orca 43's Arabic catalogue leaves this one in English.
+    ROLE_WORDS = {'notification': 'notification'}
 
 
 class ArabicVoiceOnEnglishDesktop(Session, unittest.TestCase):

@@ -15,8 +15,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (DIAGNOSE, dismiss_farewell, Failure, Program, WindowManager, XServer, option_point, pixels,
-                     red_pixels, wait_for)
+from harness import (DIAGNOSE, dismiss_farewell, Failure, Program, WindowManager, XServer,
+                     option_point, pixels, red_pixels, wait_for)
 from texts import CAPTION as TITLE, INCOMPLETE_TITLE
 
 WINDOWS = os.environ.get('TIRVALO_WINDOWS_BUILD', 'build-windows')
@@ -24,7 +24,6 @@ ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'wine-artifacts')
 VERSION = os.environ.get('TIRVALO_VERSION', '1.0.0')
 INSTALLER = os.path.join(WINDOWS, 'out', f'tirvalo-{VERSION}-setup.exe')
 UNINSTALL_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tirvalo'
-SETTINGS_KEY = r'HKCU\Software\Tirvalo'
 # A folder of the person's choosing, with a space and Arabic letters.
 CUSTOM_FOLDER = 'C:\\Tirvalo Test\\تيرفالو'
 
@@ -51,7 +50,7 @@ class Wine:
     def run(self, *args, timeout=60, check=True):
         try:
             result = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
-                                    errors="replace",
+                                    errors='replace',
                                     timeout=timeout)
         except subprocess.TimeoutExpired:
             raise Failure(f'{" ".join(args)} did not finish within {timeout} s') from None
@@ -65,6 +64,10 @@ class Wine:
         /D= and _?= only unquoted. cd takes a folder with spaces unquoted."""
         return self.run('wine', 'cmd', '/c', f'cd /d {folder} && {program} {arguments}',
                         timeout=timeout, check=False)
+
+    def default_folder(self):
+        """Where a per-user install goes unless told otherwise."""
+        return self.unix_path(r'C:\users\%s\AppData\Local\Programs\Tirvalo' % getpass.getuser())
 
     def unix_path(self, windows_path):
         return self.run('winepath', '-u', windows_path).stdout.strip()
@@ -109,16 +112,15 @@ class WindowsBuild(unittest.TestCase):
         # /D= must come last and unquoted, spaces and all, as typed in cmd;
         # wine itself would quote it.
         installer = self.wine.run('winepath', '-w', os.path.abspath(INSTALLER)).stdout.strip()
-        installed = self.wine.typed(installer.rpartition('\\')[0], installer.rpartition('\\')[2],
-                                    f'/S /D={CUSTOM_FOLDER}')
+        where, _, name = installer.rpartition('\\')
+        installed = self.wine.typed(where, name, f'/S /D={CUSTOM_FOLDER}')
         self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
         folder = self.wine.unix_path(CUSTOM_FOLDER)
         exe = os.path.join(folder, 'tirvalo.exe')
-        default = self.wine.unix_path(r'C:\users\%s\AppData\Local\Programs\Tirvalo' %
-                                      getpass.getuser())
         self.assertTrue(os.path.isdir(folder))
-        self.assertEqual(self.wine.registry_value(SETTINGS_KEY, 'InstallLocation'), CUSTOM_FOLDER)
         self.assertEqual(self.wine.registry_value(UNINSTALL_KEY, 'InstallLocation'), CUSTOM_FOLDER)
+        self.assertEqual(self.wine.registry_value(UNINSTALL_KEY, 'InstallMode'), 'CurrentUser')
+        self.assertIsNotNone(self.wine.registry_value(UNINSTALL_KEY, 'Language'))
         for part in ('tirvalo.exe', 'uninstall.exe', 'LICENSE.txt', 'fonts/KacstNaskh.ttf',
                      'fonts/DejaVuSansCondensed.ttf', 'fonts/DejaVu-LICENSE.txt',
                      'fonts/KacstNaskh-LICENSE.txt', 'translations/qtbase_ar.qm'):
@@ -182,15 +184,15 @@ class WindowsBuild(unittest.TestCase):
 
         # A reinstall upgrades the install in its own folder.
         self.wine.run('wine', INSTALLER, '/S', timeout=120)
-        self.assertFalse(os.path.exists(default), 'the reinstall forgot the folder')
-        self.assertEqual(self.wine.registry_value(SETTINGS_KEY, 'InstallLocation'), CUSTOM_FOLDER)
+        self.assertFalse(os.path.exists(self.wine.default_folder()),
+                         'the reinstall forgot the folder')
+        self.assertEqual(self.wine.registry_value(UNINSTALL_KEY, 'InstallLocation'), CUSTOM_FOLDER)
 
         self.wine.run('wine', uninstall, '/S', timeout=120)
         # The uninstaller copies itself away and finishes in the background.
         wait_for('the program folder removed', lambda: not os.path.exists(exe), 60)
         self.assertFalse(os.path.exists(menu))
         self.assertNotEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
-        self.assertNotEqual(self.wine.registry(SETTINGS_KEY).returncode, 0)
         # No desktop entry left in the session's home by Wine's menu builder.
         entries = [os.path.join(d, f) for d, _, files in os.walk(os.environ['HOME'])
                    for f in files if f.endswith('.desktop')]
@@ -202,7 +204,7 @@ class WindowsBuild(unittest.TestCase):
         self.wine.windows_version('win7')
         refused = self.wine.run('wine', INSTALLER, '/S', timeout=120, check=False)
         self.assertEqual(refused.returncode, 3)
-        self.assertFalse(os.path.exists(self.wine.unix_path(CUSTOM_FOLDER)))
+        self.assertFalse(os.path.exists(self.wine.default_folder()))
 
     def test_manifest_and_subsystem(self):
         exe = os.path.join(WINDOWS, 'out', 'tirvalo.exe')
