@@ -15,7 +15,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (DIAGNOSE, dismiss_farewell, Failure, Program, WindowManager, XServer,
+from harness import (DIAGNOSE, dismiss_farewell, Failure, main, Program, WindowManager, XServer,
                      option_point, pixels, red_pixels, wait_for)
 from texts import CAPTION as TITLE, INCOMPLETE_TITLE
 
@@ -237,4 +237,6 @@ class WindowsBuild(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    unittest.main(verbosity=2)
+    # In a private session, so that neither Wine nor openbox writes into the
+    # home of whoever runs it.
+    main('the Windows build under Wine')
