@@ -95,9 +95,19 @@ void platformMessage(QtMsgType type, const QMessageLogContext &, const QString &
 
 void choosePlatform()
 {
+    if (isSet("QT_QPA_PLATFORM"))
+        return; // the person's own choice
 #ifdef Q_OS_WIN
-    if (!isSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+    qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+#else
+    // Through XWayland where it is there: X11 lets the window manager centre
+    // the credits, keep the boxes over their window and draw its own title
+    // bar, and needs no plugin beyond Qt's own. Natively on a Wayland without
+    // XWayland (and when XWayland does not answer).
+    if (isSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", isSet("WAYLAND_DISPLAY") ? "xcb;wayland" : "xcb");
+    else if (isSet("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "wayland");
 #endif
 }
 

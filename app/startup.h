@@ -20,9 +20,10 @@ bool hasDisplay();
 // open its window system, and this says what went wrong and exits instead.
 void platformMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
-// Before QApplication: on Windows, Qt's FreeType font engine, which shapes
-// every Arabic letter and mark (the default engine drops the hamza of أ at
-// small sizes).
+// Before QApplication, unless QT_QPA_PLATFORM already says: on Windows, Qt's
+// FreeType font engine, which shapes every Arabic letter and mark (the
+// default engine drops the hamza of أ at small sizes); elsewhere X11 where
+// there is an X server (XWayland on a Wayland desktop), else Wayland.
 void choosePlatform();
 
 // On Windows, holds the named mutex by which the installer and uninstaller

@@ -704,6 +704,7 @@ void FormsTest::creditsWindow()
         struct {
             bool shown = false, frameless = false, modal = false, focus = false;
             bool blocked = false, centred = false, banner = false, active = false;
+            bool keyboardKept = false;
             QColor background;
             QList<Qt::LayoutDirection> directions;
             QStringList texts;
@@ -741,12 +742,27 @@ void FormsTest::creditsWindow()
                 window->windowHandle(), Qt::LeftButton, {},
                 window->Option0(OptionTable[3][0])->mapTo(window.get(), QPoint(8, 10)));
 #ifndef Q_OS_WIN
-            // Qt's offscreen platform on Windows hands a key sent to a blocked
-            // window on regardless; the real program under Wine is checked
-            // for it from outside.
-            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            // Space, which would press Source again. (Not Esc: the credits'
+            // Esc answers wherever the key is sent while they have the
+            // keyboard.) Qt's offscreen platform on Windows hands a key sent
+            // to a blocked window on regardless; the real program under Wine
+            // is checked for it from outside.
+            QTest::keyClick(window->windowHandle(), Qt::Key_Space);
 #endif
-            seen.blocked = window->Label1(3)->text() == u"3"_qs && window->isVisible();
+            seen.blocked = window->Label1(3)->text() == u"3"_qs &&
+                           window->findChildren<Form2 *>().size() == 1 && credits->isVisible();
+
+            // A Wayland compositor activates the clicked main window all the
+            // same; the credits must take the keyboard back.
+            QSignalSpy focusMoves(qApp, &QGuiApplication::focusWindowChanged);
+            window->activateWindow();
+            focusMoves.wait(1000);
+            seen.keyboardKept = QTest::qWaitFor(
+                [&] {
+                    return QApplication::activeWindow() == credits &&
+                           QApplication::focusWidget() == credits->Command1;
+                },
+                2000);
 
             switch (how) {
             case CloseCredits::Back:
@@ -769,6 +785,7 @@ void FormsTest::creditsWindow()
         QVERIFY(seen.focus);
         QVERIFY(seen.centred);
         QVERIFY(seen.blocked);
+        QVERIFY(seen.keyboardKept);
         QVERIFY(seen.banner);
         QCOMPARE(seen.background, QColor(0xC0FFC0));
         QCOMPARE(

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QStyleFactory>
+#include <QWidget>
+#include <QWindow>
 
 namespace forms {
 
@@ -30,6 +32,19 @@ void loadFontsBesideProgram()
     }
 }
 
+// Compositors on Wayland give the keyboard to whichever window is clicked,
+// modality or not: after a click on the main window, Esc and Back would no
+// longer reach the credits open over it. Hand the keyboard straight back.
+void keepKeyboardWithModal(QWindow *focused)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !focused || focused == modal->windowHandle() ||
+        focused->transientParent() == modal->windowHandle())
+        return;
+    QApplication::setActiveWindow(modal);
+    modal->activateWindow();
+}
+
 } // namespace
 
 void setUpApplication(QLocale::Language language)
@@ -42,6 +57,7 @@ void setUpApplication(QLocale::Language language)
     QApplication::setFont(makeFont(DialogFont));
 
     installAccessibility();
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, keepKeyboardWithModal);
 }
 
 } // namespace forms

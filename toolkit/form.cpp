@@ -103,7 +103,12 @@ void Form::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMaximized() &&
         !(windowFlags() & Qt::WindowMaximizeButtonHint))
-        setWindowState(windowState() & ~Qt::WindowMaximized);
+        // Later, not inside the change: a Wayland compositor that maximised
+        // the window (weston, on a double click on its title) ignores the
+        // way back until it has had Qt's answer to the first.
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); },
+            Qt::QueuedConnection);
 }
 
 void Form::showEvent(QShowEvent *event)

@@ -7,6 +7,7 @@ Run by Debian's /usr/bin/python3 (for python3-pyatspi), each test script in
 a private desktop session of its own (private_session).
 """
 
+import contextlib
 import ctypes
 import ctypes.util
 import os
@@ -87,6 +88,31 @@ def main(what, prepare=None):
         print(f'{what} cannot run: {error}', file=sys.stderr)
         sys.exit(1)
     unittest.main(module='__main__', verbosity=2)
+
+
+QT_PLUGINS = '/usr/lib/x86_64-linux-gnu/qt6/plugins'
+
+
+@contextlib.contextmanager
+def without_wayland_plugin(binary):
+    """A copy of `binary` that sees Qt's plugins but those for Wayland, as on
+    a machine without Debian's qt6-wayland; a qt.conf beside a program names
+    the folder Qt takes its plugins from."""
+    with tempfile.TemporaryDirectory(prefix='tirvalo-no-wayland-') as folder:
+        plugins = os.path.join(folder, 'plugins')
+        os.makedirs(os.path.join(plugins, 'platforms'))
+        for entry in os.listdir(QT_PLUGINS):
+            if entry != 'platforms' and 'wayland' not in entry:
+                os.symlink(os.path.join(QT_PLUGINS, entry), os.path.join(plugins, entry))
+        for entry in os.listdir(os.path.join(QT_PLUGINS, 'platforms')):
+            if 'wayland' not in entry:
+                os.symlink(os.path.join(QT_PLUGINS, 'platforms', entry),
+                           os.path.join(plugins, 'platforms', entry))
+        with open(os.path.join(folder, 'qt.conf'), 'w') as conf:
+            conf.write(f'[Paths]\nPlugins = {plugins}\n')
+        copy = os.path.join(folder, os.path.basename(binary))
+        shutil.copy(binary, copy)
+        yield copy
 
 
 class XServer:

@@ -9,14 +9,16 @@ import tempfile
 import time
 import unittest
 
+from harness import without_wayland_plugin
+
 BINARY = os.environ['TIRVALO_BINARY']
 
 
-def run(args=(), **env):
+def run(args=(), binary=BINARY, **env):
     environment = {k: v for k, v in os.environ.items()
                    if k not in ('DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM')}
     environment.update(env)
-    return subprocess.run([BINARY, *args], env=environment, capture_output=True, text=True,
+    return subprocess.run([binary, *args], env=environment, capture_output=True, text=True,
                           timeout=30)
 
 
@@ -59,11 +61,14 @@ class CommandLine(unittest.TestCase):
                    'is not installed.')
 
     def test_missing_wayland_plugin(self):
-        if os.path.exists('/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so'):
-            self.skipTest("Qt's Wayland plugin is installed here")
-        self.check(run(QT_QPA_PLATFORM='wayland', WAYLAND_DISPLAY='wayland-0'), 1,
-                   'tirvalo: cannot open its window: Qt\'s platform plugin "wayland" is not '
-                   'installed (Debian package qt6-wayland).')
+        # On a Wayland desktop without XWayland, as installed without
+        # qt6-wayland; whether by choice or by default, the same words.
+        with without_wayland_plugin(BINARY) as binary:
+            for env in ({'QT_QPA_PLATFORM': 'wayland'}, {}):
+                with self.subTest(env=env):
+                    self.check(run(binary=binary, WAYLAND_DISPLAY='wayland-0', **env), 1,
+                               'tirvalo: cannot open its window: Qt\'s platform plugin '
+                               '"wayland" is not installed (Debian package qt6-wayland).')
 
     def test_no_arabic_font(self):
         warning = 'tirvalo: no installed font can show Arabic'

@@ -1,0 +1,291 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The real program on a Wayland desktop: weston, nested in an Xvfb through
+its X11 back end, with XWayland and without it. Input is real: pointer and
+keys sent to weston's window on the Xvfb reach the compositor as a seat's
+events. Placement is read from weston's own scene graph (weston-debug), and
+what the program drew from screenshots of the Xvfb."""
+
+import os
+import re
+import subprocess
+import time
+import unittest
+
+from harness import (Failure, main, option_point, SOURCE, twips, wait_for, without_wayland_plugin,
+                     XServer)
+from texts import CAPTION, FAREWELL_TITLE
+
+BINARY = os.environ['TIRVALO_BINARY']
+ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'wayland-artifacts')
+
+OUTPUT = (1024, 768)  # weston's screen, at the top-left of a larger Xvfb
+OUTSIDE = (1200, 790)  # a point of the Xvfb beside weston's window
+PANEL = (600, 16)  # a point of weston's panel that holds nothing
+CREDITS_SIZE = (312, 247)  # client areas, in pixels
+MAIN_SIZE = (792, 573)
+
+
+class Weston:
+    """weston with its desktop shell, drawing into a window of `xserver`."""
+
+    def __init__(self, xserver, xwayland):
+        self.x = xserver
+        runtime = os.environ['XDG_RUNTIME_DIR']  # private to this test's session
+        self.socket = f'tirvalo-{os.getpid()}-{int(xwayland)}'
+        self.log = os.path.join(runtime, f'{self.socket}.log')
+        # No animations: a closing window hands the keyboard on at once.
+        config = os.path.join(runtime, f'{self.socket}.ini')
+        with open(config, 'w') as ini:
+            ini.write('[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\n'
+                      'focus-animation=none\n')
+        command = ['weston', '--backend=x11-backend.so', f'--width={OUTPUT[0]}',
+                   f'--height={OUTPUT[1]}', f'--socket={self.socket}', f'--config={config}',
+                   '--debug', f'--log={self.log}', '--idle-time=0']
+        if xwayland:
+            command.append('--xwayland')
+        try:
+            self.process = subprocess.Popen(command, env=xserver.env(),
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except FileNotFoundError:
+            raise Failure('weston is not installed; run tools/setup') from None
+        self.xwayland = None
+        if xwayland:
+            self.xwayland = ':' + wait_for('XWayland', lambda: self._said(
+                r'xserver listening on display :(\d+)'))
+        wait_for("weston's desktop shell", lambda: 'panel for output' in self.scene())
+        # Every request of every client, as weston reads it.
+        self.protocol_log = os.path.join(runtime, f'{self.socket}.proto')
+        self.protocol_reader = subprocess.Popen(
+            ['weston-debug', '--output', self.protocol_log, 'proto'], env=self.env())
+
+    def _said(self, pattern):
+        if self.process.poll() is not None:
+            raise Failure(f'weston ended with exit code {self.process.returncode}')
+        try:
+            with open(self.log) as log:
+                found = re.search(pattern, log.read())
+        except FileNotFoundError:
+            return None
+        return found and found.group(1)
+
+    def env(self):
+        # As a Wayland desktop's session says, which Qt reads.
+        env = dict(os.environ, WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE='wayland')
+        for name in ('DISPLAY', 'QT_QPA_PLATFORM'):
+            env.pop(name, None)
+        if self.xwayland:
+            env['DISPLAY'] = self.xwayland
+        return env
+
+    def scene(self):
+        result = subprocess.run(['weston-debug', 'scene-graph'], env=self.env(),
+                                capture_output=True, text=True, timeout=10)
+        return result.stdout
+
+    def views(self):
+        """The top-level windows weston shows, as {title: (left, top, right,
+        bottom, role)}; the rectangle includes any decoration and shadow."""
+        found = {}
+        for match in re.finditer(r"role ([\w(). -]+?), PID \d+, surface ID \d+, top-level window "
+                                 r"'(.*?)'(?: of \w+)?, 0x[0-9a-f]+\):\n\s+position: \((-?\d+), "
+                                 r"(-?\d+)\) -> \((-?\d+), (-?\d+)\)", self.scene()):
+            role, title, *box = match.groups()
+            found[title] = (*map(int, box), role)
+        return found
+
+    def view(self, title, timeout=30):
+        return wait_for(f'weston to show {title!r}', lambda: self.views().get(title), timeout)
+
+    def gone(self, title):
+        wait_for(f'{title!r} to close', lambda: title not in self.views())
+
+    def click(self, x, y):
+        # weston's X11 back end takes a click only after the pointer has
+        # entered its window since the last one.
+        self.x.xdotool('mousemove', '--sync', *OUTSIDE)
+        self.x.xdotool('mousemove', '--sync', x, y)
+        time.sleep(0.2)
+        self.x.xdotool('click', '1')
+
+    def key(self, key):
+        self.x.xdotool('key', key)
+
+    def keyboard_on_a_window(self):
+        """Whether weston's last word on the keyboard gave it to a window."""
+        moves = re.findall(r'ev wl_keyboard@\d+\.(enter|leave)\(', self.protocol())
+        return moves and moves[-1] == 'enter'
+
+    def protocol(self):
+        with open(self.protocol_log, errors='replace') as log:
+            return log.read()
+
+    def stop(self):
+        for process in (self.protocol_reader, self.process):
+            if process.poll() is None:
+                process.terminate()
+        self.protocol_reader.wait(5)
+        self.process.terminate()
+        try:
+            self.process.wait(5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+def inside(point, box):
+    return box[0] <= point[0] < box[2] and box[1] <= point[1] < box[3]
+
+
+class Path:
+    """One way the program meets weston; the test below runs once per way."""
+
+    XWAYLAND = None
+    ENV = {}
+    WAYLAND_PLUGIN = True  # whether Qt's Wayland plugin is installed
+    ROLE = None  # the role weston gives the program's windows
+
+    def setUp(self):
+        self.x = XServer(1280, 800)
+        self.addCleanup(self.x.stop)
+        self.weston = Weston(self.x, self.XWAYLAND)
+        self.addCleanup(self.weston.stop)
+        self.err = open(os.path.join(os.environ['HOME'], f'{self.id()}.err'), 'w+')
+        self.addCleanup(self.err.close)
+        binary = BINARY if self.WAYLAND_PLUGIN else self.enterContext(
+            without_wayland_plugin(BINARY))
+        self.program = subprocess.Popen([binary], env=dict(self.weston.env(), **self.ENV),
+                                        stdout=subprocess.DEVNULL, stderr=self.err)
+        self.addCleanup(self.end)
+
+    def end(self):
+        if self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+
+    def said(self):
+        self.err.seek(0)
+        return self.err.read()
+
+    def shot(self, name):
+        self.x.screenshot(os.path.join(ARTIFACTS, f'{type(self).__name__}-{name}.png'))
+
+    def test_a_session(self):
+        self.assertEqual(self.weston.view(CAPTION, 60)[4], self.ROLE)
+        time.sleep(1)  # settled
+        left, top, _, _ = self.client(CAPTION, MAIN_SIZE)
+        self.shot('main')
+
+        # Source: the credits, a transient child of the main window (weston
+        # places every new window itself, on a free spot of the screen).
+        self.weston.click(left + twips(SOURCE[0]), top + twips(SOURCE[1]))
+        self.assertEqual(self.weston.view('Form2')[4], self.ROLE)
+        credits = self.client('Form2', CREDITS_SIZE, framed=False)
+        self.assertTrue(self.transient_for_main('Form2'))
+        self.shot('credits')
+
+        # The main window takes no answer while they are open, and a click on
+        # it leaves them the keyboard: Esc closes them.
+        x, y = next(p for p in ((left + a, top + b) for a, b in
+                                (self.at(option_point(item, 1)) for item in (0, 9, 10, 19)))
+                    if not inside(p, credits))
+        before = self.pixels(x, y)
+        self.weston.click(x, y)
+        time.sleep(0.5)
+        self.assertEqual(self.pixels(x, y), before)
+        self.assertIn('Form2', self.weston.views())
+        self.weston.key('Escape')
+        self.weston.gone('Form2')
+        wait_for('the keyboard back on the main window', self.weston.keyboard_on_a_window)
+
+        # Esc on the main window: the farewell, a transient child too, and OK
+        # ends the program with status 0.
+        self.weston.key('Escape')
+        self.assertEqual(self.weston.view(FAREWELL_TITLE)[4], self.ROLE)
+        self.assertTrue(self.transient_for_main(FAREWELL_TITLE))
+        self.shot('farewell')
+        self.weston.key('Return')
+        self.assertEqual(self.program.wait(15), 0, self.said())
+        self.assertEqual(self.said(), '')
+
+    @staticmethod
+    def at(point):
+        return twips(point[0]), twips(point[1])
+
+    def pixels(self, x, y):
+        """The screen around a point (an option's circle and its label), with
+        the pointer, which weston draws into the picture, out of the way on
+        its panel."""
+        self.x.xdotool('mousemove', '--sync', *PANEL)
+        time.sleep(0.3)
+        return self.x.run('import', '-window', 'root', '-crop', f'40x16+{x - 12}+{y - 8}',
+                          '-depth', '8', 'txt:-')
+
+
+class ThroughXWayland(Path, unittest.TestCase):
+    """With XWayland the program opens on X11, as under an X11 window
+    manager; weston's own window manager (XWM) places and frames it."""
+
+    XWAYLAND = True
+    ROLE = '(null)'  # an X11 window, managed by weston's XWM
+
+    def run_x(self, *args):
+        return subprocess.run(args, env=self.weston.env(), capture_output=True, text=True,
+                              check=True).stdout
+
+    def x_window(self, title):
+        return int(self.run_x('xdotool', 'search', '--name', f'^{re.escape(title)}$').split()[0])
+
+    def client(self, title, size, framed=True):
+        """A window's client area, from the X server: XWayland's root is
+        weston's whole desktop."""
+        info = self.run_x('xwininfo', '-id', str(self.x_window(title)))
+        x, y, width, height = (int(re.search(rf'{field}:\s+(-?\d+)', info).group(1)) for field in
+                               ('Absolute upper-left X', 'Absolute upper-left Y', 'Width',
+                                'Height'))
+        self.assertEqual((width, height), size)
+        return x, y, x + width, y + height
+
+    def transient_for_main(self, title):
+        said = self.run_x('xprop', '-id', str(self.x_window(title)), 'WM_TRANSIENT_FOR')
+        return int(said.split('#')[-1], 16) == self.x_window(CAPTION)
+
+
+class ThroughXWaylandAsInstalled(ThroughXWayland):
+    """The .deb only recommends Qt's Wayland plugin: without it, no word of it."""
+
+    WAYLAND_PLUGIN = False
+
+
+class NativeWithoutXWayland(Path, unittest.TestCase):
+    """Without XWayland the program opens natively, as an xdg-shell client."""
+
+    XWAYLAND = False
+    ROLE = 'xdg_toplevel'
+
+    def client(self, title, size, framed=True):
+        """A window's client area, from weston's view of it: Qt's own title
+        bar above it and a thin frame around, on a window that has them."""
+        left, top, right, bottom, _ = self.weston.view(title)
+        border = (right - left - size[0]) // 2 if framed else 0
+        self.assertGreaterEqual(bottom - top - border, size[1])
+        return left + border, bottom - border - size[1], right - border, bottom - border
+
+    def transient_for_main(self, title):
+        """Whether the program asked for the window to be a child of the main
+        window (xdg_toplevel.set_parent), as weston's protocol log shows."""
+        log = self.weston.protocol()
+        toplevels = dict((t, n) for n, t in re.findall(
+            r'rq xdg_toplevel@(\d+)\.set_title\("(.*?)"\)', log))
+        return f'rq xdg_toplevel@{toplevels[title]}.set_parent(xdg_toplevel@{toplevels[CAPTION]})' \
+            in log
+
+
+class NativeByChoice(NativeWithoutXWayland):
+    """XWayland is there, but the person asked for Wayland."""
+
+    XWAYLAND = True
+    ENV = {'QT_QPA_PLATFORM': 'wayland'}
+
+
+if __name__ == '__main__':
+    main('the Wayland test')
