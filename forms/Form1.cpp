@@ -46,6 +46,9 @@ Form1::Form1(QWidget *parent)
     setOpeningDescription(spokenForm(Label3->text()) + QStringLiteral(". ") +
                               spokenForm(Label4->text()),
                           spokenForm(QString::fromStdString(credits::captionCredit())));
+    // On request afterwards: the instructions as the window's status bar,
+    // with the note after them.
+    Label3->presentAsStatusBar(spokenForm(Label4->text()));
 
     for (int item = 0; item < tirvalo::ItemCount; ++item) {
         auto *frame = new Frame(this);

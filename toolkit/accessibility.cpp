@@ -84,9 +84,10 @@ public:
 
     QAccessible::Role role() const override
     {
-        const auto *announcing = qobject_cast<const Label *>(label());
-        return announcing && announcing->announcesChanges() ? QAccessible::Notification
-                                                            : QAccessible::StaticText;
+        const auto *own = qobject_cast<const Label *>(label());
+        if (own && own->announcesChanges())
+            return QAccessible::Notification;
+        return own && own->isStatusBar() ? QAccessible::StatusBar : QAccessible::StaticText;
     }
 
     void *interface_cast(QAccessible::InterfaceType type) override

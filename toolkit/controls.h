@@ -96,9 +96,19 @@ public:
     // reader speaks at once, wherever the focus is: for a result.
     void announceChanges() { announced_ = true; }
     bool announcesChanges() const { return announced_; }
+    // Tells screen readers that the label is its window's status bar, which
+    // they read on request (Orca: Orca+Enter twice), with `description`
+    // after its text: for instructions a person may want to hear again.
+    void presentAsStatusBar(const QString &description)
+    {
+        statusBar_ = true;
+        setAccessibleDescription(description);
+    }
+    bool isStatusBar() const { return statusBar_; }
 
 private:
     bool announced_ = false;
+    bool statusBar_ = false;
 };
 
 // A picture shown unscaled from the control's top-left corner. A GIF shows

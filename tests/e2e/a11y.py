@@ -43,6 +43,11 @@ def name(node):
     return node.name
 
 
+def description(node):
+    node.clear_cache()
+    return node.description
+
+
 def states(node):
     node.clear_cache()
     return {pyatspi.stateToString(s) for s in node.getState().getStates()}

@@ -217,13 +217,16 @@ class Run(unittest.TestCase):
         wait_for('the first option focused',
                  lambda: 'focused' in a11y.states(a11y.children(frames[0])[0]))
 
-        # Diagnose, the verdict, the two texts, the other buttons; the hidden
-        # score boxes are not offered.
+        # Diagnose, the verdict, the two texts (the instructions as the
+        # status bar, which screen readers read on request, with the note as
+        # its description), the other buttons; the hidden score boxes are not
+        # offered.
         controls = [c for c in a11y.children(self.main) if a11y.role(c) != 'panel']
         self.assertEqual([a11y.role(c) for c in controls],
-                         ['push button', 'notification', 'label', 'push button', 'push button',
-                          'label'])
-        labels = [c for c in controls if a11y.role(c) == 'label']
+                         ['push button', 'notification', 'status bar', 'push button',
+                          'push button', 'label'])
+        labels = [c for c in controls if a11y.role(c) in ('label', 'status bar')]
+        self.assertEqual(a11y.description(labels[0]), spoken(NOTE))
         self.assertEqual([a11y.text_direction(l) for l in labels], ['rtl', 'rtl'])
         # The program says it is Arabic: its locale and its texts' language.
         self.assertEqual([a11y.text_attributes(l).get('language') for l in labels], ['ar', 'ar'])

@@ -7,6 +7,7 @@ is on what Orca says, and on the voice speech-dispatcher speaks it in."""
 import os
 import shutil
 import subprocess
+import time
 import unittest
 
 import screen_reader
@@ -54,6 +55,14 @@ class Session:
         self.app = Program(BINARY, self.x, accessible=False,
                            env=screen_reader.desktop_env(self.x, self.LANG))
         self.addCleanup(self.app.kill)
+        self.transcript = []
+        self.addCleanup(self.keep_transcript)
+
+    def keep_transcript(self):
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        name = f'{self.LANG}{"-arabic-voice" if self.ARABIC_VOICE else ""}-speech.txt'
+        with open(os.path.join(ARTIFACTS, name), 'w', encoding='utf-8') as f:
+            f.write('\n'.join(self.transcript))
 
     def shot(self, name):
         self.x.screenshot(os.path.join(ARTIFACTS, f'{self.LANG}-{name}.png'))
@@ -61,10 +70,14 @@ class Session:
     def hear(self, what, *needles):
         """What Orca said since the last step, once it has said all of `needles`
         and fallen quiet; the next step starts from here."""
+        started = time.monotonic()
         self.orca.wait_to_say(what, *needles)
         self.orca.quiet()
         said = self.orca.since()
         self.orca.mark()
+        # What Orca said at each step, kept for people to read.
+        self.transcript.append(f'== {what} (within {time.monotonic() - started:.1f} s)\n' +
+                               '\n'.join(said) + '\n')
         return said
 
     def assertInOrder(self, said, *needles):
@@ -99,6 +112,18 @@ class Desktop(Session):
         self.assertInOrder(said, TITLE, words.get('frame', ''), spoken(INSTRUCTIONS), spoken(NOTE),
                            ITEM0, NEVER, words.get('unselected', ''))
         self.shot('fresh')
+
+        # On request (Orca+Enter twice, Orca's status-bar command, with Insert
+        # as the Orca key held down): the instructions and the note again.
+        braille_before = len(self.orca.braille)
+        self.x.xdotool('keydown', 'Insert')
+        self.x.xdotool('key', '--delay', '150', 'KP_Enter', 'KP_Enter')
+        self.x.xdotool('keyup', 'Insert')
+        said = self.hear('the status bar', spoken(NOTE))
+        self.assertInOrder(said, spoken(INSTRUCTIONS), words.get('status bar', ''), spoken(NOTE))
+        self.assertNotSaid(said, spoken(IDEA))
+        # What Orca brailles for the request shows the status bar on purpose.
+        on_request = range(braille_before, len(self.orca.braille))
 
         # Tab into item 1: its statement once, then the option and its state.
         self.x.key('Tab')
@@ -164,7 +189,8 @@ class Desktop(Session):
         self.assertEqual(code, 0, self.app.output[1][-4000:])
 
         # No braille line of a focused control carries the window's texts.
-        self.assertFalse([line for line in self.orca.braille if spoken(INSTRUCTIONS) in line])
+        self.assertFalse([line for at, line in enumerate(self.orca.braille)
+                          if spoken(INSTRUCTIONS) in line and at not in on_request])
         # The other Orca is still there, untouched.
         self.assertIsNone(self.other.poll())
 
@@ -172,13 +198,14 @@ class Desktop(Session):
 class EnglishDesktop(Desktop, unittest.TestCase):
     LANG = 'en_US'
     ROLE_WORDS = {'frame': 'frame', 'unselected': 'not selected radio button',
-                  'selected': 'selected', 'notification': 'notification'}
+                  'selected': 'selected', 'notification': 'notification',
+                  'status bar': 'statusbar'}
 
 
 class ArabicDesktop(Desktop, unittest.TestCase):
     LANG = 'ar_EG'
     # Orca 43's Arabic catalogue leaves this one in English.
-    ROLE_WORDS = {'notification': 'notification'}
+    ROLE_WORDS = {'notification': 'notification', 'status bar': 'شريط الحالة'}
 
 
 class ArabicVoiceOnEnglishDesktop(Session, unittest.TestCase):
