@@ -4,6 +4,7 @@ both with Debian's validators, and starts the packaged program."""
 
 import glob
 import os
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -23,6 +24,7 @@ def run(*args, **kwargs):
 class Packaging(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix='tirvalo-package-')
+        self.addCleanup(shutil.rmtree, self.tmp, True)
 
     def test_installed_files_validate(self):
         prefix = os.path.join(self.tmp, 'prefix')
@@ -45,6 +47,8 @@ class Packaging(unittest.TestCase):
         for needed in ('libqt6widgets6', 'libqt6gui6', 'fonts-kacst', 'fonts-dejavu-extra',
                        'qt6-translations-l10n'):
             self.assertIn(needed, depends)
+        # Only recommended: on a Wayland desktop without XWayland.
+        self.assertEqual(run('dpkg-deb', '-f', deb, 'Recommends').strip(), 'qt6-wayland')
         # lintian exits non-zero on any error.
         run('lintian', '--fail-on', 'error', deb)
 

@@ -6,6 +6,7 @@ it should not and loses none from the program's own code."""
 
 import os
 import re
+import shutil
 import tempfile
 import unittest
 
@@ -23,9 +24,11 @@ SECRETS = ['أبدا', 'أحيانا', 'دائما', 'أنت مصاب', 'تحت�
 WRITE_FLAGS = re.compile(r'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND')
 
 
-def fresh_user():
-    """A home of its own, so nothing a previous run cached hides a write."""
+def fresh_user(test):
+    """A home of its own, so nothing a previous run cached hides a write;
+    removed after `test`."""
     home = tempfile.mkdtemp(prefix='tirvalo-home-')
+    test.addCleanup(shutil.rmtree, home, True)
     return {'HOME': home, 'XDG_CACHE_HOME': os.path.join(home, '.cache'),
             'XDG_CONFIG_HOME': os.path.join(home, '.config')}
 
@@ -43,7 +46,7 @@ class Privacy(unittest.TestCase):
         return program.output
 
     def test_writes_no_file_and_sends_nothing(self):
-        env = fresh_user()
+        env = fresh_user(self)
         log = os.path.join(ARTIFACTS, 'strace.log')
         out, err = self.run_under(['strace', '-f', '-qq', '-e', 'trace=%file,%network', '-o', log],
                                   env)
@@ -94,7 +97,7 @@ class Privacy(unittest.TestCase):
         log = os.path.join(ARTIFACTS, 'valgrind.log')
         self.run_under(['valgrind', '--leak-check=full', '--show-leak-kinds=definite',
                         '--num-callers=40', f'--suppressions={SUPPRESSIONS}',
-                        f'--log-file={log}'], fresh_user())
+                        f'--log-file={log}'], fresh_user(self))
         with open(log) as f:
             report = f.read()
         self.assertRegex(report, r'ERROR SUMMARY', 'valgrind did not finish')

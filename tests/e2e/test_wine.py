@@ -37,9 +37,13 @@ class Wine:
         # No menu builder: it would put the installer's Start-menu entry into
         # the desktop menu of whoever runs the test. UTF-8, so that Arabic
         # letters on the command line reach Windows programs intact.
+        # wineserver keeps its socket in a folder under TMPDIR: this one goes
+        # with the prefix.
+        temporary = os.path.join(self.prefix, 'unix-tmp')
+        os.mkdir(temporary)
         self.env = dict(xserver.env(), WINEPREFIX=self.prefix, WINEDEBUG='-all',
                         WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d',
-                        LANG='C.UTF-8', LC_ALL='C.UTF-8')
+                        LANG='C.UTF-8', LC_ALL='C.UTF-8', TMPDIR=temporary)
         self.run('wineboot', '--init', timeout=120)
         # Wine 8 plays Windows 7 unless told otherwise; Tirvalo needs 10.
         self.windows_version('win10')
