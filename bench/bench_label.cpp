@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A fair floor for a window of Arabic text: the main window's size and flags
-// and one label of its Arabic instructions in the same font chain, so that
-// it starts fontconfig and shapes Arabic as any such window must.
+// and one label of its Arabic instructions, at their place, in the font the
+// program resolves for them, so that it starts fontconfig and shapes Arabic
+// as any such window must, and no more.
 #include "first_frame.h"
 
 #include "form1_layout.h"
@@ -11,18 +12,16 @@
 
 int main(int argc, char **argv)
 {
+    using namespace forms::form1;
     QApplication app(argc, argv);
     QWidget window(nullptr, bench::MainWindowFlags);
     window.resize(bench::MainWindowSize);
     window.setLayoutDirection(Qt::RightToLeft);
-    QLabel label(forms::text(forms::form1::Label3.caption), &window);
-    QFont font;
-    font.setFamilies({u"Simplified Arabic"_qs, u"KacstNaskh"_qs, u"DejaVu Sans"_qs});
-    font.setPointSizeF(12);
-    font.setBold(true);
-    label.setFont(font);
+    QLabel label(forms::text(Label3.caption), &window);
+    label.setFont(forms::makeFont(*Label3.font));
     label.setWordWrap(true);
-    label.setGeometry(8, 96, 161, 137);
+    label.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label.setGeometry(forms::toPixels(Label3.where));
     bench::ExitAfterFirstFrame exit(&window);
     window.show();
     return QApplication::exec();

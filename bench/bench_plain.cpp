@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The peer a Qt developer would write: Tirvalo's window with plain Qt
-// Widgets and no forms/ layer: group boxes, radio buttons, labels and push
-// buttons at the same places, with the same texts and fonts, right to left.
+// The peer a competent Qt developer would write: Tirvalo's window in plain
+// Qt Widgets, without the forms/ toolkit. Group boxes filled in their
+// colour, radio buttons in one button group per item, the labels, the score
+// boxes under their frames and the Exit button under frame 11, in Fusion
+// with the same colours, at the same places, right to left, and in the fonts
+// the program resolves, so that it draws the same picture.
 #include "first_frame.h"
 
 #include "form1_layout.h"
@@ -9,26 +12,53 @@
 #include "questionnaire.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 
 namespace {
 
-QRect pixels(const forms::Twips &t)
+using namespace forms;
+
+void paintIn(QWidget *widget, Rgb face, bool fill = true)
 {
-    return {t.left / 15, t.top / 15, t.width / 15, t.height / 15};
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour(face));
+    palette.setColor(QPalette::Button, colour(face));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(fill);
 }
 
-QFont font(const char *family, double points, bool bold)
+void writeIn(QWidget *widget, Rgb ink)
 {
-    QFont f;
-    f.setFamilies({QString::fromUtf8(family), u"KacstNaskh"_qs, u"DejaVu Sans Condensed"_qs,
-                   u"DejaVu Sans"_qs});
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour(ink));
+    widget->setPalette(palette);
+}
+
+QPushButton *button(QWidget *window, const ButtonRow &row)
+{
+    auto *b = new QPushButton(text(row.caption), window);
+    b->setGeometry(toPixels(row.where));
+    paintIn(b, row.background, false);
+    return b;
+}
+
+QLabel *label(QWidget *window, const LabelRow &row)
+{
+    auto *l = new QLabel(text(row.caption), window);
+    l->setGeometry(toPixels(row.where));
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    l->setFont(makeFont(*row.font));
+    if (row.text)
+        writeIn(l, *row.text);
+    if (row.border == Border::FlatSingle)
+        l->setFrameShape(QFrame::Box);
+    return l;
 }
 
 } // namespace
@@ -37,32 +67,38 @@ int main(int argc, char **argv)
 {
     using namespace forms::form1;
     QApplication app(argc, argv);
-    app.setFont(font("MS Sans Serif", 8, false));
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_qs));
+    QApplication::setFont(makeFont(DialogFont));
     QWidget window(nullptr, bench::MainWindowFlags);
     window.setWindowTitle(u"Tirvalo"_qs);
     window.resize(bench::MainWindowSize);
     window.setLayoutDirection(Qt::RightToLeft);
 
-    for (const auto *row : {&Command2, &Command1, &Command3}) {
-        auto *button = new QPushButton(forms::text(row->caption), &window);
-        button->setGeometry(pixels(row->where));
-    }
-    for (const auto *row : {&Label3, &Label4, &Label2}) {
-        auto *label = new QLabel(forms::text(row->caption), &window);
-        label->setGeometry(pixels(row->where));
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    }
-    window.findChildren<QLabel *>()[0]->setFont(font("Simplified Arabic", 12, true));
-    window.findChildren<QLabel *>()[2]->setFont(font("MS Sans Serif", 9.75, true));
+    button(&window, Command2);
+    button(&window, Command1);
+    button(&window, Command3); // under frame 11, created before it
+    label(&window, Label3);
+    label(&window, Label4);
+    label(&window, Label2);
     for (int item = 0; item < tirvalo::ItemCount; ++item) {
-        auto *frame = new QGroupBox(forms::text(tirvalo::ItemCaptions[std::size_t(item)]), &window);
-        frame->setGeometry(pixels(forms::form1::frame(item)));
-        for (int k = 0; k < tirvalo::OptionsPerItem; ++k) {
-            const int j = item * tirvalo::OptionsPerItem + k;
-            auto *radio = new QRadioButton(forms::text(answerOf(j).caption), frame);
-            radio->setGeometry(pixels(option(j)));
+        auto *score = new QLabel(&window);
+        score->setGeometry(toPixels(scoreBox(item)));
+        score->setFrameShape(QFrame::Panel);
+        score->setFrameShadow(QFrame::Sunken);
+        paintIn(score, ScoreBoxBackground);
+    }
+    for (int item = 0; item < tirvalo::ItemCount; ++item) {
+        auto *frame = new QGroupBox(text(tirvalo::ItemCaptions[std::size_t(item)]), &window);
+        frame->setGeometry(toPixels(forms::form1::frame(item)));
+        paintIn(frame, FrameBackground);
+        auto *group = new QButtonGroup(frame);
+        const ItemOptions &elements = Options[std::size_t(item)];
+        for (int j : {elements.never, elements.sometimes, elements.always}) {
+            auto *radio = new QRadioButton(text(answerOf(j).caption), frame);
+            radio->setGeometry(toPixels(option(j)));
             radio->setLayoutDirection(Qt::LeftToRight);
+            paintIn(radio, OptionBackground);
+            group->addButton(radio);
         }
     }
     bench::ExitAfterFirstFrame exit(&window);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Ends the process as soon as a window's first frame has been drawn and
 // handed to the window system, so a timer around the process measures the
-// time to first frame and nothing after it.
+// time to first frame and nothing after it. With TIRVALO_BENCH_GRAB set to a
+// file name, first saves that frame there as a PNG, to compare peers' looks.
 #pragma once
 
 #include <QGuiApplication>
@@ -32,8 +33,11 @@ protected:
     {
         // The expose is painted and flushed before the next queued event runs.
         if (event->type() == QEvent::Expose && window_->windowHandle()->isExposed())
-            QTimer::singleShot(0, [] {
+            QTimer::singleShot(0, [this] {
                 QGuiApplication::sync();
+                if (const QString file = qEnvironmentVariable("TIRVALO_BENCH_GRAB");
+                    !file.isEmpty() && !window_->grab().save(file))
+                    std::_Exit(1);
                 std::_Exit(0);
             });
         return false;

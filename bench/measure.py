@@ -7,11 +7,15 @@ run in turn, and reports Tirvalo's per-pair ratios to each peer.
 Each round runs every program once, in an order that rotates from round to
 round, so drift on a busy machine falls on all alike. Wall time runs from
 the spawn to the exit (the programs exit at their first frame); peak RSS is
-the kernel's figure for that one child (wait4).
+the kernel's figure for that one child (wait4). With TIRVALO_BENCH_INSTRUCTIONS
+set, also counts each program's instructions to its first frame once, under
+callgrind, which gives the same count from run to run.
 """
 
 import os
+import re
 import statistics
+import subprocess
 import sys
 import time
 
@@ -24,6 +28,12 @@ def run_once(program):
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f'measure: {program} failed with {os.waitstatus_to_exitcode(status)}')
     return elapsed, usage.ru_maxrss  # seconds, KiB
+
+
+def instructions(program):
+    result = subprocess.run(['valgrind', '--tool=callgrind', '--callgrind-out-file=/dev/null',
+                             program], capture_output=True, text=True, check=True)
+    return int(re.search(r'Collected : (\d+)', result.stderr).group(1))
 
 
 def quartiles(values):
@@ -53,6 +63,9 @@ def main():
     for name, program in [('tirvalo', tirvalo), *peers.items()]:
         print(f'{name:<12} {statistics.median(times[program]) * 1e3:>24.1f} '
               f'{statistics.median(memory[program]) / 1024:>22.1f}')
+    if os.environ.get('TIRVALO_BENCH_INSTRUCTIONS'):
+        for name, program in [('tirvalo', tirvalo), *peers.items()]:
+            print(f'{name:<12} {instructions(program) / 1e6:>10.1f} M instructions to first frame')
     for name, program in peers.items():
         for what, values in (('first frame', times), ('peak RSS', memory)):
             ratios = [a / b for a, b in zip(values[tirvalo], values[program])]
