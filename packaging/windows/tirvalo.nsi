@@ -41,6 +41,7 @@ BrandingText "${NAME} ${VERSION}"
 !define MUI_UNICON "${ICON}"
 
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_LICENSEPAGE_BUTTON "$(AGREE_BUTTON)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
@@ -62,6 +63,10 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "Tirvalo team"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "2026 Tirvalo team. GPL-3.0-or-later"
 
+; Arabic.nlf puts the Agree button's access key after its last letter,
+; where Windows shows a literal "&"; the English text is English.nlf's own.
+LangString AGREE_BUTTON ${LANG_ARABIC} "&موافق"
+LangString AGREE_BUTTON ${LANG_ENGLISH} "I &Agree"
 LangString RUNNING ${LANG_ARABIC} "برنامج Tirvalo مفتوح الآن. أغلقه ثم اختر إعادة المحاولة، أو اختر إلغاء."
 LangString RUNNING ${LANG_ENGLISH} "Tirvalo is running. Close it and choose Retry, or choose Cancel."
 LangString OLD_WINDOWS ${LANG_ARABIC} "يحتاج Tirvalo إلى Windows 10 أو أحدث."
