@@ -31,6 +31,7 @@ SetCompressor /SOLID lzma
 !define MUI_LANGDLL_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MUI_LANGDLL_REGISTRY_VALUENAME "Language"
 !include MUI2.nsh
+!include nsDialogs.nsh
 !include WinVer.nsh
 !include x64.nsh
 
@@ -40,10 +41,13 @@ BrandingText "${NAME} ${VERSION}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 
+!define MUI_CUSTOMFUNCTION_GUIINIT WaitUntilClosed
+!define MUI_CUSTOMFUNCTION_UNGUIINIT un.WaitUntilClosed
 !insertmacro MUI_PAGE_WELCOME
 !define MUI_LICENSEPAGE_BUTTON "$(AGREE_BUTTON)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
-!insertmacro MULTIUSER_PAGE_INSTALLMODE
+Page custom ScopePage ScopePageLeave
+!define MULTIUSER_INSTALLMODEPAGE ; loads the scope page's texts with each language
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\tirvalo.exe"
@@ -80,7 +84,13 @@ LangString OLD_WINDOWS ${LANG_ENGLISH} "Tirvalo needs Windows 10 or later."
     System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r0'
     StrCmp $0 0 closed
     System::Call 'kernel32::CloseHandle(p r0)'
+    ; Right to left in Arabic, as the pages are.
+    StrCmp "$(^RTL)" "1" 0 left_to_right
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION|MB_RIGHT|MB_RTLREADING "$(RUNNING)" /SD IDCANCEL IDRETRY retry
+    Goto gave_up
+    left_to_right:
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(RUNNING)" /SD IDCANCEL IDRETRY retry
+    gave_up:
     SetErrorLevel 2
     Quit
     closed:
@@ -98,12 +108,64 @@ Function .onInit
     StrCmp $R9 "" +2
     StrCpy $INSTDIR $R9
     !insertmacro MUI_LANGDLL_DISPLAY
+    ${If} ${Silent}
+        !insertmacro WAIT_UNTIL_CLOSED
+    ${EndIf}
+FunctionEnd
+
+; NSIS turns its texts to the chosen language only once .onInit has
+; returned: a person is asked to close Tirvalo here, in that language. A
+; silent run has no window and was asked (and answered) in .onInit.
+Function WaitUntilClosed
     !insertmacro WAIT_UNTIL_CLOSED
+FunctionEnd
+
+; The scope page. MultiUser's own never mirrors for Arabic, as the Modern UI's
+; pages do; this one is the same page, with its texts, laid out right to
+; left where the language reads so.
+Var ScopeAllUsers
+Var ScopeCurrentUser
+Function ScopePage
+    ${If} $MultiUser.Privileges != "Power"
+    ${AndIf} $MultiUser.Privileges != "Admin"
+        Abort ; no choice to make: for this user alone
+    ${EndIf}
+    !insertmacro MUI_HEADER_TEXT "$(MULTIUSER_TEXT_INSTALLMODE_TITLE)" "$(MULTIUSER_TEXT_INSTALLMODE_SUBTITLE)"
+    nsDialogs::Create 1018
+    Pop $0
+    nsDialogs::SetRTL $(^RTL)
+    ${NSD_CreateLabel} 0 2u 100% 42u "$(MULTIUSER_INNERTEXT_INSTALLMODE_TOP)"
+    Pop $0
+    ${NSD_CreateRadioButton} 15u 50u -15u 10u "$(MULTIUSER_INNERTEXT_INSTALLMODE_ALLUSERS)"
+    Pop $ScopeAllUsers
+    ${NSD_CreateRadioButton} 15u 70u -15u 10u "$(MULTIUSER_INNERTEXT_INSTALLMODE_CURRENTUSER)"
+    Pop $ScopeCurrentUser
+    ${If} $MultiUser.InstallMode == "AllUsers"
+        ${NSD_Check} $ScopeAllUsers
+    ${Else}
+        ${NSD_Check} $ScopeCurrentUser
+    ${EndIf}
+    nsDialogs::Show
+FunctionEnd
+
+Function ScopePageLeave
+    ${NSD_GetState} $ScopeAllUsers $0
+    ${If} $0 = ${BST_CHECKED}
+        Call MultiUser.InstallMode.AllUsers
+    ${Else}
+        Call MultiUser.InstallMode.CurrentUser
+    ${EndIf}
 FunctionEnd
 
 Function un.onInit
     !insertmacro MULTIUSER_UNINIT
     !insertmacro MUI_UNGETLANGUAGE
+    ${If} ${Silent}
+        !insertmacro WAIT_UNTIL_CLOSED
+    ${EndIf}
+FunctionEnd
+
+Function un.WaitUntilClosed
     !insertmacro WAIT_UNTIL_CLOSED
 FunctionEnd
 

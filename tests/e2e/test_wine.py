@@ -3,21 +3,25 @@
 installs silently into a fresh Wine prefix, the installed program shows its
 window on an X server with a window manager, answers, reports missing
 answers, gives a verdict in red and says farewell, and the uninstaller takes
-it all away again. The Windows test programs run under Wine too.
+it all away again. The installer and uninstaller are clicked through too,
+page by page, in Arabic and in English. The Windows test programs run under
+Wine as well.
 
 Every step has a time-out: a Qt fatal error under Wine opens a modal box and
 would otherwise wait for ever."""
 
 import getpass
 import os
+import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 from harness import (DIAGNOSE, dismiss_farewell, Failure, main, Program, WindowManager, XServer,
                      option_point, pixels, red_pixels, wait_for)
-from texts import CAPTION as TITLE, INCOMPLETE_TITLE
+from texts import CAPTION as TITLE, FAREWELL_TITLE, INCOMPLETE_TITLE
 
 WINDOWS = os.environ.get('TIRVALO_WINDOWS_BUILD', 'build-windows')
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'wine-artifacts')
@@ -201,6 +205,125 @@ class WindowsBuild(unittest.TestCase):
         entries = [os.path.join(d, f) for d, _, files in os.walk(os.environ['HOME'])
                    for f in files if f.endswith('.desktop')]
         self.assertEqual(entries, [])
+
+    def test_installer_and_uninstaller_pages(self):
+        # Clicked through as a person does, once in each language: every page
+        # photographed, the scope page laid out in the language's direction,
+        # and the uninstaller in the language chosen at install.
+        for language, down, caption, uninstall_caption in (
+                ('arabic', 1, 'تنصيب Tirvalo', 'إزالة Tirvalo'),
+                ('english', 0, 'Tirvalo Setup', 'Tirvalo Uninstall')):
+            with self.subTest(language):
+                self.walk_installer(language, down, caption)
+                if language == 'arabic':
+                    self.refuse_then_retry(uninstall_caption)
+                else:
+                    self.uninstall_by_hand(language, uninstall_caption)
+
+    def page(self, caption, name, timeout=60):
+        """Waits for the installer's next page (or box) and photographs it."""
+        try:
+            window = self.x.window(f'^{caption} ?$', timeout)
+        except Failure:
+            shown = [self.x.name_of(w) for w in self.x.windows('.')]
+            raise Failure(f'no window {caption!r}; the windows shown: {shown}') from None
+        time.sleep(1.5)  # drawn
+        path = os.path.join(ARTIFACTS, f'{name}.png')
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        self.x.run('import', '-window', str(window), path)
+        return window, path
+
+    def next_page(self, window):
+        self.x.focus(window)
+        self.x.key('Return')
+
+    def walk_installer(self, language, down, caption):
+        process = subprocess.Popen(['wine', INSTALLER], env=self.wine.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(process.kill)
+        chooser = self.x.window('^Installer Language$', 60)
+        self.x.focus(chooser)
+        self.x.key(*['Down'] * down, 'Return')
+        # Welcome, licence (Agree), scope, folder (Install), finish.
+        for name in ('welcome', 'licence', 'scope', 'folder'):
+            window, path = self.page(caption, f'installer-{language}-{name}')
+            if name == 'scope':
+                self.assertEqual(self.ink_side(path), 'right' if language == 'arabic' else 'left')
+            self.next_page(window)
+        # The files page moves on to the finish page by itself once done.
+        wait_for('the install', lambda: self.wine.registry(UNINSTALL_KEY).returncode == 0, 120)
+        time.sleep(2)
+        window, _ = self.page(caption, f'installer-{language}-finish')
+        self.next_page(window)  # Finish, with "Run Tirvalo" ticked
+        self.x.gone(f'^{caption} ?$')
+        self.x.window(f'^{re.escape(TITLE)}$', 60)
+
+    def ink_side(self, path):
+        """Which side of the scope page's body its radio buttons and their
+        texts stand on: the band below the header, above the buttons."""
+        out = self.x.run('convert', path, '-crop', '100%x25%+0+150', '-threshold', '50%',
+                         '-negate', '-format', '%[fx:w] %@', 'info:')
+        width, box = out.split()
+        ink_width, _, ink_left = box.partition('+')[0], None, int(box.split('+')[1])
+        middle = ink_left + int(ink_width.split('x')[0]) / 2
+        return 'right' if middle > int(width) / 2 else 'left'
+
+    def close_program(self):
+        main = self.x.window(f'^{re.escape(TITLE)}$')
+        # Brought to the front through the window manager, as a click on it
+        # would: the installer's box is in front of it.
+        self.x.xdotool('windowactivate', '--sync', main)
+        self.x.focus(main)
+        self.x.key('Escape')
+        box = self.x.window(FAREWELL_TITLE, 30)
+        self.x.focus(box)
+        self.x.key('Return')
+        self.x.gone(f'^{re.escape(TITLE)}$')
+
+    def refuse_then_retry(self, caption):
+        folder = self.wine.default_folder()
+        where = r'C:\users\%s\AppData\Local\Programs\Tirvalo' % getpass.getuser()
+        # Tirvalo runs (the finish page started it): the uninstaller asks to
+        # close it; Cancel gives up with exit code 2, removing nothing.
+        refusing = subprocess.Popen(['wine', 'cmd', '/c',
+                                     f'cd /d {where} && uninstall.exe _?={where}'],
+                                    env=self.wine.env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        self.addCleanup(refusing.kill)
+        box, _ = self.page(caption, 'uninstaller-arabic-running')
+        self.x.focus(box)
+        self.x.key('Escape')
+        self.assertEqual(refusing.wait(60), 2)
+        self.assertTrue(os.path.exists(os.path.join(folder, 'tirvalo.exe')))
+
+        # Asked again, the person closes Tirvalo and chooses Retry: the
+        # uninstaller goes on, in Arabic, and takes everything away.
+        uninstalling = subprocess.Popen(['wine', os.path.join(folder, 'uninstall.exe')],
+                                        env=self.wine.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.addCleanup(uninstalling.kill)
+        box, _ = self.page(caption, 'uninstaller-arabic-running-again')
+        self.close_program()
+        self.next_page(box)  # Retry, the default
+        self.finish_uninstall('arabic', caption)
+
+    def uninstall_by_hand(self, language, caption):
+        self.close_program()
+        folder = self.wine.default_folder()
+        uninstalling = subprocess.Popen(['wine', os.path.join(folder, 'uninstall.exe')],
+                                        env=self.wine.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.addCleanup(uninstalling.kill)
+        self.finish_uninstall(language, caption)
+
+    def finish_uninstall(self, language, caption):
+        folder = self.wine.default_folder()
+        window, _ = self.page(caption, f'uninstaller-{language}-confirm')
+        self.next_page(window)  # Uninstall
+        window, _ = self.page(caption, f'uninstaller-{language}-done', timeout=120)
+        self.next_page(window)  # Close
+        wait_for('the program folder removed', lambda: not os.path.exists(folder), 60)
+        self.assertNotEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
 
     def test_older_windows_refused(self):
         # On Windows 7 the installer says Windows 10 is needed, and installs
