@@ -174,6 +174,7 @@ class Path:
         time.sleep(1)  # settled
         left, top, _, _ = self.client(CAPTION, MAIN_SIZE)
         self.shot('main')
+        self.try_to_maximise()
 
         # Source: the credits, a transient child of the main window (weston
         # places every new window itself, on a free spot of the screen).
@@ -245,6 +246,9 @@ class ThroughXWayland(Path, unittest.TestCase):
         self.assertEqual((width, height), size)
         return x, y, x + width, y + height
 
+    def try_to_maximise(self):
+        pass  # weston's window manager offers the X11 window no maximise
+
     def transient_for_main(self, title):
         said = self.run_x('xprop', '-id', str(self.x_window(title)), 'WM_TRANSIENT_FOR')
         return int(said.split('#')[-1], 16) == self.x_window(CAPTION)
@@ -269,6 +273,16 @@ class NativeWithoutXWayland(Path, unittest.TestCase):
         border = (right - left - size[0]) // 2 if framed else 0
         self.assertGreaterEqual(bottom - top - border, size[1])
         return left + border, bottom - border - size[1], right - border, bottom - border
+
+    def try_to_maximise(self):
+        """Qt 6.4 draws its maximise button on every window, whatever the
+        window's flags: a click on it must leave the window as it is."""
+        left, top, right, bottom, _ = self.weston.view(CAPTION)
+        self.weston.click(right - 40, top + 15)  # the button between _ and X
+        wait_for('the maximise undone', lambda: 'unset_maximized()' in self.weston.protocol()
+                 .partition('set_maximized()')[2])
+        time.sleep(0.5)
+        self.assertEqual(self.weston.view(CAPTION)[:4], (left, top, right, bottom))
 
     def transient_for_main(self, title):
         """Whether the program asked for the window to be a child of the main
