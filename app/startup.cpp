@@ -2,6 +2,7 @@
 #include "startup.h"
 
 #include <QFontDatabase>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QString>
 
@@ -124,9 +125,23 @@ void warnWithoutArabicFont()
 {
     if (!QFontDatabase::families(QFontDatabase::Arabic).isEmpty())
         return;
-    std::fputs("tirvalo: no installed font can show Arabic, so every text will show as empty "
-               "boxes. Install an Arabic font: on Debian, fonts-kacst and fonts-dejavu-core.\n",
-               stderr);
+#ifdef Q_OS_WIN
+    const char *const remedy = "Install Tirvalo again: its installer puts the fonts it needs "
+                               "beside it.";
+#else
+    const char *const remedy =
+        "Install an Arabic font: on Debian, fonts-kacst and fonts-dejavu-core.";
+#endif
+    const QString message =
+        QStringLiteral("No installed font can show Arabic, so every text of Tirvalo will show "
+                       "as empty boxes. ") +
+        QString::fromLatin1(remedy);
+    std::fprintf(stderr, "tirvalo: %s\n", qPrintable(message.left(1).toLower() + message.mid(1)));
+    // In a box too, for whoever started the program from a menu and sees no
+    // terminal; in English, which any font can draw.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tirvalo"), message, QMessageBox::Ok);
+    box.setLayoutDirection(Qt::LeftToRight);
+    box.exec();
 }
 
 } // namespace startup

@@ -30,8 +30,9 @@ void choosePlatform();
 // tell that Tirvalo is running, until the process ends. Elsewhere nothing.
 void markRunning();
 
-// Says once on standard error when no installed font can show Arabic;
-// call after forms::setUpApplication, which may bring fonts of its own.
+// Says once, on standard error and in a message box in English, when no
+// installed font can show Arabic; call after forms::setUpApplication, which
+// may bring fonts of its own. The window opens after the box all the same.
 void warnWithoutArabicFont();
 
 } // namespace startup

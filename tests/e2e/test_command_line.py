@@ -9,9 +9,10 @@ import tempfile
 import time
 import unittest
 
-from harness import without_wayland_plugin
+from harness import without_wayland_plugin, XServer
 
 BINARY = os.environ['TIRVALO_BINARY']
+ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'command-line-artifacts')
 
 
 def run(args=(), binary=BINARY, **env):
@@ -81,6 +82,35 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(without.count(warning), 1, without)
         self.assertIn('fonts-kacst and fonts-dejavu-core', without)
         self.assertNotIn(warning, started())
+
+
+class NoArabicFontOnADesktop(unittest.TestCase):
+    def test_a_box_says_so_and_then_the_window_opens(self):
+        # Only DejaVu Serif, which has no Arabic: someone who started the
+        # program from a menu sees the warning too.
+        with tempfile.TemporaryDirectory() as fonts:
+            os.symlink('/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf',
+                       os.path.join(fonts, 'DejaVuSerif.ttf'))
+            config = os.path.join(fonts, 'fonts.conf')
+            with open(config, 'w') as f:
+                f.write(f'<?xml version="1.0"?>\n<fontconfig><dir>{fonts}</dir>'
+                        f'<cachedir>{fonts}/cache</cachedir></fontconfig>\n')
+            x = XServer()
+            self.addCleanup(x.stop)
+            with tempfile.TemporaryFile('w+') as err:
+                program = subprocess.Popen([BINARY], env=dict(x.env(), FONTCONFIG_FILE=config),
+                                           stdout=subprocess.DEVNULL, stderr=err)
+                self.addCleanup(program.wait)
+                self.addCleanup(program.kill)
+                box = x.window('^Tirvalo$', 60)
+                x.screenshot(os.path.join(ARTIFACTS, 'no-arabic-font-box.png'))
+                self.assertEqual(x.windows('^ +Tirvalo '), [])  # the window waits for OK
+                x.focus(box)
+                x.key('Return')
+                x.window('^ +Tirvalo ', 30)
+                err.seek(0)
+                self.assertEqual(err.read().count('tirvalo: no installed font can show Arabic'),
+                                 1)
 
 
 def started(**env):

@@ -5,6 +5,7 @@ keys sent to weston's window on the Xvfb reach the compositor as a seat's
 events. Placement is read from weston's own scene graph (weston-debug), and
 what the program drew from screenshots of the Xvfb."""
 
+import itertools
 import os
 import re
 import subprocess
@@ -28,10 +29,14 @@ MAIN_SIZE = (792, 573)
 class Weston:
     """weston with its desktop shell, drawing into a window of `xserver`."""
 
+    started = itertools.count()
+
     def __init__(self, xserver, xwayland):
         self.x = xserver
         runtime = os.environ['XDG_RUNTIME_DIR']  # private to this test's session
-        self.socket = f'tirvalo-{os.getpid()}-{int(xwayland)}'
+        # A socket, and so a log, of each weston's own: the log is read for
+        # the display XWayland listens on.
+        self.socket = f'tirvalo-{os.getpid()}-{next(Weston.started)}'
         self.log = os.path.join(runtime, f'{self.socket}.log')
         # No animations: a closing window hands the keyboard on at once.
         config = os.path.join(runtime, f'{self.socket}.ini')
@@ -67,6 +72,11 @@ class Weston:
         except FileNotFoundError:
             return None
         return found and found.group(1)
+
+    def said(self):
+        """The end of weston's log."""
+        with open(self.log, errors='replace') as log:
+            return '\n'.join(log.read().splitlines()[-25:])
 
     def env(self):
         # As a Wayland desktop's session says, which Qt reads.
@@ -170,7 +180,11 @@ class Path:
         self.x.screenshot(os.path.join(ARTIFACTS, f'{type(self).__name__}-{name}.png'))
 
     def test_a_session(self):
-        self.assertEqual(self.weston.view(CAPTION, 60)[4], self.ROLE)
+        try:
+            self.assertEqual(self.weston.view(CAPTION, 60)[4], self.ROLE)
+        except Failure:
+            raise Failure(f'no main window; the program said: {self.said()!r}; weston said:\n'
+                          f'{self.weston.said()}') from None
         time.sleep(1)  # settled
         left, top, _, _ = self.client(CAPTION, MAIN_SIZE)
         self.shot('main')
