@@ -38,7 +38,7 @@ void loadFontsBesideProgram()
 void keepKeyboardWithModal(QWindow *focused)
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !focused || focused == modal->windowHandle() ||
+    if (!modal || !modal->isVisible() || !focused || focused == modal->windowHandle() ||
         focused->transientParent() == modal->windowHandle())
         return;
     QApplication::setActiveWindow(modal);

@@ -104,8 +104,8 @@ void Form::changeEvent(QEvent *event)
     if (event->type() == QEvent::WindowStateChange && isMaximized() &&
         !(windowFlags() & Qt::WindowMaximizeButtonHint))
         // Later, not inside the change: a Wayland compositor that maximised
-        // the window (weston, on a double click on its title) ignores the
-        // way back until it has had Qt's answer to the first.
+        // the window (asked by the title bar Qt draws there) ignores the way
+        // back until it has had Qt's answer to the first.
         QMetaObject::invokeMethod(
             this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); },
             Qt::QueuedConnection);
