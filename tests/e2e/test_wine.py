@@ -309,6 +309,16 @@ class WindowsBuild(unittest.TestCase):
 
     def uninstall_by_hand(self, language, caption):
         self.close_program()
+        # Opened again from its Start-menu entry, as a person would.
+        link = (r'C:\users\%s\AppData\Roaming\Microsoft\Windows\Start Menu\Programs'
+                r'\Tirvalo.lnk' % getpass.getuser())
+        # Not through Wine.run: the program would hold its output pipes open.
+        starting = subprocess.Popen(['wine', 'start', link], env=self.wine.env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(starting.kill)
+        self.x.window(f'^{re.escape(TITLE)}$', 60)
+        self.assertEqual(starting.wait(30), 0)
+        self.close_program()
         folder = self.wine.default_folder()
         uninstalling = subprocess.Popen(['wine', os.path.join(folder, 'uninstall.exe')],
                                         env=self.wine.env, stdout=subprocess.DEVNULL,
