@@ -261,11 +261,12 @@ class WindowsBuild(unittest.TestCase):
     def ink_side(self, path):
         """Which side of the scope page's body its radio buttons and their
         texts stand on: the band below the header, above the buttons."""
+        # ImageMagick's %@ is the box around the ink: WIDTHxHEIGHT+LEFT+TOP.
         out = self.x.run('convert', path, '-crop', '100%x25%+0+150', '-threshold', '50%',
                          '-negate', '-format', '%[fx:w] %@', 'info:')
         width, box = out.split()
-        ink_width, _, ink_left = box.partition('+')[0], None, int(box.split('+')[1])
-        middle = ink_left + int(ink_width.split('x')[0]) / 2
+        ink = re.fullmatch(r'(\d+)x\d+\+(\d+)\+\d+', box)
+        middle = int(ink.group(2)) + int(ink.group(1)) / 2
         return 'right' if middle > int(width) / 2 else 'left'
 
     def close_program(self):
