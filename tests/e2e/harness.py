@@ -73,6 +73,18 @@ def wait_for(what, condition, timeout=TIMEOUT):
         time.sleep(0.05)
 
 
+def end(process, timeout=5):
+    """Asks a process to end, and kills it if it has not within `timeout`
+    seconds."""
+    if process.poll() is None:
+        process.terminate()
+    try:
+        process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def twips(t):
     return round(t / 15)
 

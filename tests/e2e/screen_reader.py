@@ -18,7 +18,7 @@ import re
 import subprocess
 import time
 
-from harness import Failure, wait_for
+from harness import end, Failure, wait_for
 
 # Makes Orca's debug file line-buffered, so each utterance can be read as soon
 # as it is said. Nothing else is changed from Orca's defaults.
@@ -191,11 +191,5 @@ class Orca:
         raise Failure('Orca never fell quiet')
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end(self.process, 10)
         self.process.stdout.close()

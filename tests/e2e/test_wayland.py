@@ -12,8 +12,8 @@ import subprocess
 import time
 import unittest
 
-from harness import (Failure, main, option_point, SOURCE, twips, wait_for, without_wayland_plugin,
-                     XServer)
+from harness import (end, Failure, main, option_point, SOURCE, twips, wait_for,
+                     without_wayland_plugin, XServer)
 from texts import CAPTION, FAREWELL_TITLE
 
 BINARY = os.environ['TIRVALO_BINARY']
@@ -130,16 +130,8 @@ class Weston:
             return log.read()
 
     def stop(self):
-        for process in (self.protocol_reader, self.process):
-            if process.poll() is None:
-                process.terminate()
-        self.protocol_reader.wait(5)
-        self.process.terminate()
-        try:
-            self.process.wait(5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        end(self.protocol_reader)
+        end(self.process)
 
 
 def inside(point, box):
