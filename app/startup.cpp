@@ -129,8 +129,7 @@ void warnWithoutArabicFont()
     const char *const remedy = "Install Tirvalo again: its installer puts the fonts it needs "
                                "beside it.";
 #else
-    const char *const remedy =
-        "Install an Arabic font: on Debian, fonts-kacst and fonts-dejavu-core.";
+    const char *const remedy = "Install an Arabic font: on Debian, fonts-noto-core.";
 #endif
     const QString message =
         QStringLiteral("No installed font can show Arabic, so every text of Tirvalo will show "

@@ -2,7 +2,12 @@
 // Units, colours, fonts and the look that every control shares.
 #include "appearance.h"
 
+#include <cmath>
+
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPushButton>
 
 namespace forms {
@@ -27,6 +32,13 @@ const QStringList &installedFamilies()
     return families;
 }
 
+// The designed family of every font makeFont gave, by the font's key.
+QHash<QString, const FontFamilies *> &designedLines()
+{
+    static QHash<QString, const FontFamilies *> lines;
+    return lines;
+}
+
 } // namespace
 
 QFont makeFont(const FontDesign &design)
@@ -35,24 +47,37 @@ QFont makeFont(const FontDesign &design)
     // the first family it is given, and for a family that is not there that
     // is a dear fontconfig query that ends at the stand-in all the same.
     QStringList families;
-    for (const char *family : *design.families) {
+    for (const char *family : design.families->names) {
         const QString name = QString::fromUtf8(family);
         if (installedFamilies().contains(name, Qt::CaseInsensitive))
             families << name;
     }
     if (families.isEmpty()) // none installed: let fontconfig choose
-        families << QString::fromUtf8(design.families->front());
+        families << QString::fromUtf8(design.families->names.front());
     QFont f;
     f.setFamilies(families);
     f.setPointSizeF(design.pointSize);
     f.setBold(design.bold);
-#ifdef Q_OS_WIN
-    // The layout was measured with the slight (vertical-only) hinting of
-    // Linux desktops; Windows hints fully, which rounds every Arabic advance
-    // up and makes the instructions wrap onto a line the label does not have.
-    f.setHintingPreference(QFont::PreferVerticalHinting);
-#endif
+    if (families.first() != QString::fromUtf8(design.families->names.front())) {
+        f.setStretch(design.families->standInStretch);
+        f.setWordSpacing(design.families->standInWordSpacing * QFontInfo(f).pixelSize());
+    }
+    // Full hinting snaps a hamza or madda to whole pixels apart from its
+    // letter; slight hinting smears it into the letter's top at 11 px.
+    f.setHintingPreference(QFont::PreferFullHinting);
+    designedLines().insert(f.key(), design.families);
     return f;
+}
+
+TextLine designedLine(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const FontFamilies *designed = designedLines().value(font.key());
+    if (!designed)
+        return {metrics.ascent(), metrics.lineSpacing()};
+    const qreal size = QFontInfo(font).pixelSize();
+    return {std::round(designed->ascent * size),
+            std::round((designed->ascent + designed->descent) * size)};
 }
 
 void place(QWidget *control, const Twips &where)

@@ -48,12 +48,27 @@ enum class Border { None, FlatSingle, Sunken3D };
 
 // A font by the family it was designed with, then free stand-ins in order of
 // likeness, so Arabic is always shaped even where the Windows font is absent.
-using FontFamilies = std::array<const char *, 3>;
+// Lines are laid out with the designed family's ascent and descent, in ems,
+// whichever family draws them: the layout was measured with those, and the
+// stand-ins leave room above and below for marks these texts never stack.
+// A stand-in wider than the designed family is narrowed to its width, so
+// texts wrap where the designer saw them wrap: its letters a little, no more
+// than keeps a hamza clear of its lam, and the spaces between words.
+struct FontFamilies {
+    std::array<const char *, 3> names;
+    double ascent, descent;
+    int standInStretch;       // percent
+    double standInWordSpacing; // ems
+};
 
-// DejaVu Sans Condensed is about as wide as MS Sans Serif, so texts wrap where
-// they did; KacstNaskh is a compact Naskh like Simplified Arabic.
-inline constexpr FontFamilies MsSansSerif{"MS Sans Serif", "DejaVu Sans Condensed", "DejaVu Sans"};
-inline constexpr FontFamilies SimplifiedArabic{"Simplified Arabic", "KacstNaskh", "DejaVu Sans"};
+// Noto Sans Arabic stands in for both: at these small sizes it is the free
+// font whose hamzas stay apart from their letters, with a real bold face.
+// KacstNaskh and DejaVu Sans serve a system without it, where the marks blur
+// but nothing shows as boxes.
+inline constexpr FontFamilies MsSansSerif{
+    {"MS Sans Serif", "Noto Sans Arabic", "DejaVu Sans Condensed"}, 0.93, 0.24, 100, 0.0};
+inline constexpr FontFamilies SimplifiedArabic{
+    {"Simplified Arabic", "Noto Sans Arabic", "KacstNaskh"}, 1.06, 0.49, 85, -0.125};
 
 struct FontDesign {
     const FontFamilies *families;
@@ -63,6 +78,14 @@ struct FontDesign {
 
 inline constexpr FontDesign DialogFont{&MsSansSerif, 8.0, false};
 QFont makeFont(const FontDesign &design);
+
+// Where a line of text in `font` has its baseline below the line's top, and
+// how far apart its lines are, in pixels: the designed family's, for a font
+// from makeFont; the font's own otherwise.
+struct TextLine {
+    qreal baseline, pitch;
+};
+TextLine designedLine(const QFont &font);
 
 // Converts the UTF-8 texts of the tables.
 inline QString text(std::string_view utf8)

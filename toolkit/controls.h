@@ -15,6 +15,8 @@
 
 #include <vector>
 
+class QTextLayout;
+
 namespace forms {
 
 // A group box whose MouseMove reports pointer movement over its own bare
@@ -105,8 +107,15 @@ public:
         setAccessibleDescription(description);
     }
     bool isStatusBar() const { return statusBar_; }
+    // The caption's lines as they are drawn, each in label coordinates: the
+    // lines keep the designed font's spacing whichever font draws them.
+    QList<QRectF> captionLines() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void layOutCaption(QTextLayout &layout) const;
     bool announced_ = false;
     bool statusBar_ = false;
 };

@@ -38,8 +38,11 @@ void Frame::paintEvent(QPaintEvent *)
 {
     layOut(caption_, title(), font());
     QPainter painter(this);
-    const QFontMetrics metrics(font());
-    const QRect line = rect().adjusted(0, metrics.height() / 2, -1, -1);
+    // The caption's band is one designed line high, so a stand-in font's
+    // taller line neither moves the edge nor runs under the options.
+    const TextLine designed = designedLine(font());
+    const int band = int(designed.pitch);
+    const QRect line = rect().adjusted(0, band / 2, -1, -1);
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.drawRect(line.adjusted(0, 0, -1, -1));
     painter.setPen(Qt::white);
@@ -48,17 +51,19 @@ void Frame::paintEvent(QPaintEvent *)
     const int inset = 8;
     const QSizeF size = caption_.size();
     const int width = std::min(int(size.width()) + 4, this->width() - 2 * inset);
-    QRect caption(inset, 0, width, metrics.height());
+    QRect caption(inset, 0, width, band);
     if (layoutDirection() == Qt::RightToLeft)
         caption.moveRight(this->width() - 1 - inset);
     painter.fillRect(caption, palette().window());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.setClipRect(caption);
+    // Only the sides clip: marks and dots may reach past the band.
+    painter.setClipRect(QRect(caption.left(), 0, caption.width(), height()));
     // Aligned where its reading starts, so a caption too wide for the frame
     // loses its end rather than its number.
     const qreal left = layoutDirection() == Qt::RightToLeft ? caption.right() - size.width() - 1
                                                             : caption.left() + 2;
-    painter.drawStaticText(QPointF(left, (caption.height() - size.height()) / 2), caption_);
+    painter.drawStaticText(QPointF(left, designed.baseline - QFontMetricsF(font()).ascent()),
+                           caption_);
 }
 
 } // namespace forms

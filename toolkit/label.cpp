@@ -2,6 +2,8 @@
 #include "controls.h"
 
 #include <QAccessible>
+#include <QPainter>
+#include <QTextLayout>
 
 namespace forms {
 
@@ -50,6 +52,59 @@ void Label::setCaption(const QString &caption)
         QAccessibleEvent shown(this, QAccessible::ObjectShow);
         QAccessible::updateAccessibility(&shown);
     }
+}
+
+void Label::layOutCaption(QTextLayout &layout) const
+{
+    // QLabel's own indent: half an x from the aligned edge of a framed label.
+    const int indent = frameWidth() > 0 ? fontMetrics().horizontalAdvance(u'x') / 2 : 0;
+    const QRect area = contentsRect();
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(layoutDirection());
+    layout.setTextOption(option);
+    const TextLine designed = designedLine(font());
+    QList<QTextLine> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(area.width());
+        lines << line;
+    }
+    const qreal height = designed.pitch * qreal(lines.size());
+    qreal top = area.top() + indent;
+    if (alignment() & Qt::AlignVCenter)
+        top = area.top() + (area.height() - height) / 2;
+    else if (alignment() & Qt::AlignBottom)
+        top = area.bottom() + 1 - indent - height;
+    for (QTextLine &line : lines) {
+        line.setPosition(QPointF(area.left(), top + designed.baseline - line.ascent()));
+        top += designed.pitch;
+    }
+    layout.endLayout();
+}
+
+QList<QRectF> Label::captionLines() const
+{
+    QTextLayout layout(text(), font());
+    layOutCaption(layout);
+    QList<QRectF> lines;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        lines << layout.lineAt(i).naturalTextRect();
+    return lines;
+}
+
+void Label::paintEvent(QPaintEvent *)
+{
+    // Drawn here rather than by QLabel, which spaces lines by the drawing
+    // font's own height: Noto's room for stacked marks would push the
+    // instructions out of their label.
+    QPainter painter(this);
+    drawFrame(&painter);
+    QTextLayout layout(text(), font());
+    layOutCaption(layout);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    layout.draw(&painter, QPointF());
 }
 
 } // namespace forms

@@ -3,6 +3,7 @@
 
 #include "painting.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
@@ -67,7 +68,9 @@ void Option::paintEvent(QPaintEvent *)
                                  palette().color(QPalette::Window), devicePixelRatioF()));
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    const qreal top = textArea.top() + (textArea.height() - caption_.size().height()) / 2;
+    const TextLine designed = designedLine(font());
+    const qreal top = textArea.top() + (textArea.height() - designed.pitch) / 2 +
+                      designed.baseline - QFontMetricsF(font()).ascent();
     painter.drawStaticText(QPointF(textArea.left(), top), caption_);
     // A middle-column "always" reaches past its frame, which cuts it off:
     // the mark goes round the part that shows, inside the frame's edge.

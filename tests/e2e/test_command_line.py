@@ -80,7 +80,7 @@ class CommandLine(unittest.TestCase):
                         f'<cachedir>{empty}/cache</cachedir></fontconfig>\n')
             without = started(FONTCONFIG_FILE=config)
         self.assertEqual(without.count(warning), 1, without)
-        self.assertIn('fonts-kacst and fonts-dejavu-core', without)
+        self.assertIn('on Debian, fonts-noto-core.', without)
         self.assertNotIn(warning, started())
 
 

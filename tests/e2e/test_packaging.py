@@ -44,7 +44,7 @@ class Packaging(unittest.TestCase):
         run('cpack', '-G', 'DEB', '-B', out, '--config', os.path.join(BUILD, 'CPackConfig.cmake'))
         deb, = glob.glob(os.path.join(out, '*.deb'))
         depends = run('dpkg-deb', '-f', deb, 'Depends')
-        for needed in ('libqt6widgets6', 'libqt6gui6', 'fonts-kacst', 'fonts-dejavu-extra',
+        for needed in ('libqt6widgets6', 'libqt6gui6', 'fonts-noto-core', 'fonts-kacst', 'fonts-dejavu-extra',
                        'qt6-translations-l10n'):
             self.assertIn(needed, depends)
         # Only recommended: on a Wayland desktop without XWayland.

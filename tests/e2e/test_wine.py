@@ -129,7 +129,8 @@ class WindowsBuild(unittest.TestCase):
         self.assertEqual(self.wine.registry_value(UNINSTALL_KEY, 'InstallLocation'), CUSTOM_FOLDER)
         self.assertEqual(self.wine.registry_value(UNINSTALL_KEY, 'InstallMode'), 'CurrentUser')
         self.assertIsNotNone(self.wine.registry_value(UNINSTALL_KEY, 'Language'))
-        for part in ('tirvalo.exe', 'uninstall.exe', 'LICENSE.txt', 'fonts/KacstNaskh.ttf',
+        for part in ('tirvalo.exe', 'uninstall.exe', 'LICENSE.txt', 'fonts/NotoSansArabic-Regular.ttf',
+                     'fonts/NotoSansArabic-Bold.ttf', 'fonts/Noto-LICENSE.txt', 'fonts/KacstNaskh.ttf',
                      'fonts/DejaVuSansCondensed.ttf', 'fonts/DejaVu-LICENSE.txt',
                      'fonts/KacstNaskh-LICENSE.txt', 'translations/qtbase_ar.qm'):
             self.assertTrue(os.path.exists(os.path.join(folder, part)), part)

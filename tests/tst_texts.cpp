@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The texts as a reader sees them: every hamza and madda drawn apart from its
+// letter in the font the control resolves, and every text on the lines the
+// designer laid it out on.
+#include "Form1.h"
+#include "Form2.h"
+#include "form1_layout.h"
+#include "questionnaire.h"
+#include "toolkit.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QTextLayout>
+
+#include <vector>
+
+namespace {
+
+bool carriesMark(QChar c)
+{
+    return c == u'أ' || c == u'إ' || c == u'آ' || c == u'ئ' || c == u'ؤ';
+}
+
+// The letter a reader would see if the mark were lost.
+QChar bare(QChar c)
+{
+    if (c == u'ئ')
+        return u'ى';
+    if (c == u'ؤ')
+        return u'و';
+    return u'ا';
+}
+
+struct Render {
+    QImage image;
+    int left, right; // the letter's columns, a pixel either side
+};
+
+// `word` in `font`, right to left as the controls draw it, with the columns
+// of the letter at `index` (and of the lam it joins in a lam-alef).
+Render render(const QString &word, int index, const QFont &font)
+{
+    QTextLayout layout(word, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    const int margin = 6;
+    QImage image(int(line.naturalTextWidth()) + 2 * margin, int(line.height()) + 2 * margin,
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const qreal dx = margin - line.naturalTextRect().left();
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    layout.draw(&painter, QPointF(dx, margin));
+    painter.end();
+    const int first = index > 0 && word[index - 1] == u'ل' ? index - 1 : index;
+    const qreal a = line.cursorToX(first) + dx, b = line.cursorToX(index + 1) + dx;
+    return {image, int(std::floor(std::min(a, b))) - 1, int(std::ceil(std::max(a, b))) + 1};
+}
+
+// Pieces of ink darker than mid-grey within the columns, touching across
+// corners as a reader's eye joins them.
+int inkPieces(const Render &r)
+{
+    const int left = std::max(r.left, 0), right = std::min(r.right, r.image.width() - 1);
+    const int w = right - left + 1, h = r.image.height();
+    const auto ink = [&](int x, int y) { return qGray(r.image.pixel(left + x, y)) < 128; };
+    std::vector<bool> seen(std::size_t(std::max(w, 0) * h));
+    int pieces = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (seen[std::size_t(y * w + x)] || !ink(x, y))
+                continue;
+            ++pieces;
+            std::vector<QPoint> stack{{x, y}};
+            seen[std::size_t(y * w + x)] = true;
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = p.x() + dx, ny = p.y() + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h ||
+                            seen[std::size_t(ny * w + nx)] || !ink(nx, ny))
+                            continue;
+                        seen[std::size_t(ny * w + nx)] = true;
+                        stack.push_back({nx, ny});
+                    }
+                }
+            }
+        }
+    }
+    return pieces;
+}
+
+// The words of `text` whose marks do not stand apart from their letter: a
+// hamza or madda that a reader can tell from the bare letter is ink of its
+// own, not a bump on the alef or a blur into the lam.
+QStringList lostMarks(const QString &text, const QFont &font)
+{
+    QStringList lost;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        for (int i = 0; i < word.size(); ++i) {
+            if (!carriesMark(word[i]))
+                continue;
+            QString stripped = word;
+            stripped[i] = bare(word[i]);
+            if (inkPieces(render(word, i, font)) <= inkPieces(render(stripped, i, font)))
+                lost << word;
+        }
+    }
+    return lost;
+}
+
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+} // namespace
+
+using forms::Form1;
+using forms::Form2;
+
+class TextsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { forms::setUpApplication(forms::TextLanguage); }
+
+    void marksStandApart_data();
+    void marksStandApart();
+    void theMarkTestSeesALostMark_data();
+    void theMarkTestSeesALostMark();
+    void textsKeepTheirLines_data();
+    void textsKeepTheirLines();
+    void statementsFitTheirFrames();
+};
+
+void TextsTest::marksStandApart_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QFont>("font");
+    // Each text in the font of the control that shows it.
+    Form1 window;
+    QTest::newRow("instructions") << window.Label3->text() << window.Label3->font();
+    QTest::newRow("note") << window.Label4->text() << window.Label4->font();
+    for (int i = 0; i < tirvalo::ItemCount; ++i) {
+        QTest::addRow("item %d", i) << window.Frame1(i)->title() << window.Frame1(i)->font();
+    }
+    for (int j = 0; j < tirvalo::OptionsPerItem; ++j) {
+        QTest::addRow("option %d", j) << window.Option0(j)->text() << window.Option0(j)->font();
+    }
+    for (std::size_t v = 0; v < tirvalo::Verdicts.size(); ++v) {
+        QTest::addRow("verdict %zu", v) << text(tirvalo::Verdicts[v]) << window.Label2->font();
+    }
+    // The boxes' labels take the application's font.
+    const QFont box = QApplication::font("QLabel");
+    QTest::newRow("incomplete box")
+        << text(tirvalo::IncompleteText) + text(tirvalo::IncompleteItemText) << box;
+    QTest::newRow("farewell box") << text(forms::form1::FarewellText) << box;
+    Form2 credits(&window);
+    QTest::newRow("credits") << credits.Label1->text() + u' ' + credits.Label2->text()
+                             << credits.Label2->font();
+}
+
+void TextsTest::marksStandApart()
+{
+    QFETCH(QString, text);
+    QFETCH(QFont, font);
+    // Marks no installable free font keeps apart at these sizes. At 11 px
+    // Noto's lam-alef with madda draws the madda into the lam's top; at
+    // 13 px bold its hamza below hangs from the alef's foot, readable but
+    // touching it.
+    if (QFontInfo(font).family() == u"Noto Sans Arabic"_qs) {
+        QEXPECT_FAIL("item 2", "the madda of الآخرين at 11 px", Continue);
+        QEXPECT_FAIL("item 18", "the madda of الآخرين at 11 px", Continue);
+        QEXPECT_FAIL("verdict 0", "the hamza below of إلى at 13 px bold", Continue);
+        QEXPECT_FAIL("verdict 1", "the hamza below of إلى and وإشراف at 13 px bold", Continue);
+        QEXPECT_FAIL("verdict 2", "the hamza below of إلى at 13 px bold", Continue);
+    }
+    const QStringList lost = lostMarks(text, font);
+    QVERIFY2(lost.isEmpty(), qPrintable(QFontInfo(font).family() + u": "_qs + lost.join(u' ')));
+}
+
+void TextsTest::theMarkTestSeesALostMark_data()
+{
+    QTest::addColumn<QFont>("font");
+    // The fonts the window had before: a hamza blurred into the alef by
+    // synthetic bold, and one that is a three-pixel bump on it.
+    QFont kacst(u"KacstNaskh"_qs);
+    kacst.setPixelSize(16);
+    kacst.setBold(true);
+    QFont dejaVu(u"DejaVu Sans Condensed"_qs);
+    dejaVu.setPixelSize(11);
+    QTest::newRow("KacstNaskh, 16 px bold") << kacst;
+    QTest::newRow("DejaVu Sans Condensed, 11 px") << dejaVu;
+}
+
+void TextsTest::theMarkTestSeesALostMark()
+{
+    QFETCH(QFont, font);
+    if (QFontInfo(font).family() != font.family())
+        QSKIP("font not installed");
+    QVERIFY(!lostMarks(text(forms::form1::Label3.caption), font).isEmpty());
+}
+
+void TextsTest::textsKeepTheirLines_data()
+{
+    QTest::addColumn<bool>("instructions");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("instructions") << true << 5;
+    QTest::newRow("note") << false << 2;
+}
+
+void TextsTest::textsKeepTheirLines()
+{
+    QFETCH(bool, instructions);
+    QFETCH(int, lines);
+    Form1 window;
+    const forms::Label *label = instructions ? window.Label3 : window.Label4;
+    const QList<QRectF> drawn = label->captionLines();
+    QCOMPARE(drawn.size(), lines);
+    const QRectF inside = label->contentsRect();
+    for (const QRectF &line : drawn) {
+        QVERIFY2(inside.left() <= line.left() && line.right() <= inside.right() + 1,
+                 "a line is wider than its label");
+    }
+    // The last line's ink, to its dots below the baseline, shows.
+    const QFontMetricsF metrics(label->font());
+    const qreal lastBaseline = drawn.last().top() + metrics.ascent();
+    QVERIFY2(lastBaseline + metrics.descent() / 2 <= inside.bottom() + 1, "the last line is cut");
+}
+
+void TextsTest::statementsFitTheirFrames()
+{
+    // The caption band leaves 8 pixels each side and 2 inside it.
+    Form1 window;
+    for (int i = 0; i < tirvalo::ItemCount; ++i) {
+        const forms::Frame *frame = window.Frame1(i);
+        const qreal width = QFontMetricsF(frame->font()).horizontalAdvance(frame->title());
+        QVERIFY2(width + 4 <= frame->width() - 16, qPrintable(frame->title()));
+    }
+}
+
+QTEST_MAIN(TextsTest)
+#include "tst_texts.moc"
