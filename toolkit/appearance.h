@@ -57,7 +57,7 @@ enum class Border { None, FlatSingle, Sunken3D };
 struct FontFamilies {
     std::array<const char *, 3> names;
     double ascent, descent;
-    int standInStretch;       // percent
+    int standInStretch;        // percent
     double standInWordSpacing; // ems
 };
 
