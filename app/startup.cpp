@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup.h"
 
-#include <QFontDatabase>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QString>
@@ -123,7 +124,8 @@ void markRunning()
 
 void warnWithoutArabicFont()
 {
-    if (!QFontDatabase::families(QFontDatabase::Arabic).isEmpty())
+    // The dialog font's chain, or any font it falls back on, has the letter.
+    if (QFontMetrics(QApplication::font()).inFont(QChar(0x0639))) // ع
         return;
 #ifdef Q_OS_WIN
     const char *const remedy = "Install Tirvalo again: its installer puts the fonts it needs "
@@ -138,9 +140,15 @@ void warnWithoutArabicFont()
     std::fprintf(stderr, "tirvalo: %s\n", qPrintable(message.left(1).toLower() + message.mid(1)));
     // In a box too, for whoever started the program from a menu and sees no
     // terminal; in English, which any font can draw.
+#ifdef Q_OS_WIN
+    // Drawn by Windows itself: Qt may find no font at all that it can load.
+    MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(message.utf16()), L"Tirvalo",
+                MB_OK | MB_ICONWARNING);
+#else
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Tirvalo"), message, QMessageBox::Ok);
     box.setLayoutDirection(Qt::LeftToRight);
     box.exec();
+#endif
 }
 
 } // namespace startup

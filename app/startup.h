@@ -31,8 +31,9 @@ void choosePlatform();
 void markRunning();
 
 // Says once, on standard error and in a message box in English, when no
-// installed font can show Arabic; call after forms::setUpApplication, which
-// may bring fonts of its own. The window opens after the box all the same.
+// font the program can use shows Arabic; call after forms::setUpApplication,
+// which may bring fonts of its own and sets the dialog font. The window opens
+// after the box all the same.
 void warnWithoutArabicFont();
 
 } // namespace startup

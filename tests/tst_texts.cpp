@@ -42,7 +42,10 @@ struct Render {
 // of the letter at `index` (and of the lam it joins in a lam-alef).
 Render render(const QString &word, int index, const QFont &font)
 {
-    QTextLayout layout(word, font);
+    // Laid out for an image, as QPainter lays out what it draws: laid out
+    // for no device, Windows' own font engine drew the letters unjoined.
+    static const QImage device(1, 1, QImage::Format_RGB32);
+    QTextLayout layout(word, font, &device);
     QTextOption option;
     option.setTextDirection(Qt::RightToLeft);
     layout.setTextOption(option);
@@ -54,7 +57,7 @@ Render render(const QString &word, int index, const QFont &font)
     QImage image(int(line.naturalTextWidth()) + 2 * margin, int(line.height()) + 2 * margin,
                  QImage::Format_RGB32);
     image.fill(Qt::white);
-    const qreal dx = margin - line.naturalTextRect().left();
+    const qreal dx = std::round(margin - line.naturalTextRect().left());
     QPainter painter(&image);
     painter.setPen(Qt::black);
     layout.draw(&painter, QPointF(dx, margin));
@@ -99,6 +102,23 @@ int inkPieces(const Render &r)
     return pieces;
 }
 
+// With TIRVALO_ARTIFACTS set, a word whose mark was lost is kept there, as
+// drawn above as drawn bare, magnified, to be looked at.
+void keep(const Render &marked, const Render &plain, const QString &word)
+{
+    const QString folder = qEnvironmentVariable("TIRVALO_ARTIFACTS");
+    if (folder.isEmpty())
+        return;
+    QImage pair(std::max(marked.image.width(), plain.image.width()),
+                marked.image.height() + plain.image.height(), QImage::Format_RGB32);
+    pair.fill(Qt::white);
+    QPainter painter(&pair);
+    painter.drawImage(0, 0, marked.image);
+    painter.drawImage(0, marked.image.height(), plain.image);
+    painter.end();
+    pair.scaled(pair.size() * 6).save(folder + u"/lost-"_qs + word + u".png"_qs);
+}
+
 // The words of `text` whose marks do not stand apart from their letter: a
 // hamza or madda that a reader can tell from the bare letter is ink of its
 // own, not a bump on the alef or a blur into the lam.
@@ -111,8 +131,11 @@ QStringList lostMarks(const QString &text, const QFont &font)
                 continue;
             QString stripped = word;
             stripped[i] = bare(word[i]);
-            if (inkPieces(render(word, i, font)) <= inkPieces(render(stripped, i, font)))
-                lost << word;
+            const Render marked = render(word, i, font), plain = render(stripped, i, font);
+            if (inkPieces(marked) > inkPieces(plain))
+                continue;
+            lost << word;
+            keep(marked, plain, word);
         }
     }
     return lost;
@@ -134,6 +157,8 @@ class TextsTest : public QObject {
 private slots:
     void initTestCase() { forms::setUpApplication(forms::TextLanguage); }
 
+    void everyLetterHasAGlyph_data() { marksStandApart_data(); }
+    void everyLetterHasAGlyph();
     void marksStandApart_data();
     void marksStandApart();
     void theMarkTestSeesALostMark_data();
@@ -187,6 +212,20 @@ void TextsTest::marksStandApart()
     }
     const QStringList lost = lostMarks(text, font);
     QVERIFY2(lost.isEmpty(), qPrintable(QFontInfo(font).family() + u": "_qs + lost.join(u' ')));
+}
+
+void TextsTest::everyLetterHasAGlyph()
+{
+    // Drawn by the control's font or one it falls back on, never as a box.
+    QFETCH(QString, text);
+    QFETCH(QFont, font);
+    const QFontMetricsF metrics(font);
+    QString missing;
+    for (const QChar c : text) {
+        if (!c.isSpace() && !metrics.inFont(c))
+            missing += c;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
 void TextsTest::theMarkTestSeesALostMark_data()

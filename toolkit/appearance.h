@@ -55,7 +55,7 @@ enum class Border { None, FlatSingle, Sunken3D };
 // texts wrap where the designer saw them wrap: its letters a little, no more
 // than keeps a hamza clear of its lam, and the spaces between words.
 struct FontFamilies {
-    std::array<const char *, 3> names;
+    std::array<const char *, 4> names;
     double ascent, descent;
     int standInStretch;        // percent
     double standInWordSpacing; // ems
@@ -64,11 +64,12 @@ struct FontFamilies {
 // Noto Sans Arabic stands in for both: at these small sizes it is the free
 // font whose hamzas stay apart from their letters, with a real bold face.
 // KacstNaskh and DejaVu Sans serve a system without it, where the marks blur
-// but nothing shows as boxes.
+// but nothing shows as boxes; Tahoma, which every Windows has, serves
+// tirvalo.exe copied without the fonts its installer puts beside it.
 inline constexpr FontFamilies MsSansSerif{
-    {"MS Sans Serif", "Noto Sans Arabic", "DejaVu Sans Condensed"}, 0.93, 0.24, 100, 0.0};
+    {"MS Sans Serif", "Noto Sans Arabic", "DejaVu Sans Condensed", "Tahoma"}, 0.93, 0.24, 100, 0.0};
 inline constexpr FontFamilies SimplifiedArabic{
-    {"Simplified Arabic", "Noto Sans Arabic", "KacstNaskh"}, 1.06, 0.49, 85, -0.125};
+    {"Simplified Arabic", "Noto Sans Arabic", "KacstNaskh", "Tahoma"}, 1.06, 0.49, 85, -0.125};
 
 struct FontDesign {
     const FontFamilies *families;

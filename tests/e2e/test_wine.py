@@ -19,11 +19,12 @@ import tempfile
 import time
 import unittest
 
-from harness import (DIAGNOSE, dismiss_farewell, Failure, main, Program, WindowManager, XServer,
-                     option_point, pixels, red_pixels, wait_for)
+from harness import (DIAGNOSE, dismiss_farewell, end, Failure, main, Program, WindowManager,
+                     XServer, option_point, pixels, red_pixels, wait_for)
 from texts import CAPTION as TITLE, FAREWELL_TITLE, INCOMPLETE_TITLE
 
 WINDOWS = os.environ.get('TIRVALO_WINDOWS_BUILD', 'build-windows')
+LINUX_BINARY = os.environ.get('TIRVALO_BINARY', 'build/app/tirvalo')
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'wine-artifacts')
 VERSION = os.environ.get('TIRVALO_VERSION', '1.0.0')
 INSTALLER = os.path.join(WINDOWS, 'out', f'tirvalo-{VERSION}-setup.exe')
@@ -32,10 +33,16 @@ UNINSTALL_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tirva
 CUSTOM_FOLDER = 'C:\\Tirvalo Test\\تيرفالو'
 
 
-class Wine:
-    """A fresh Wine prefix on an X server."""
+# Wine's own fonts (Debian's fonts-wine): Tahoma, which has Arabic, MS Sans
+# Serif and a few more, as a Windows machine has its own and neither DejaVu
+# nor Kacst.
+WINE_FONTS = '/usr/share/wine/fonts'
 
-    def __init__(self, xserver):
+
+class Wine:
+    """A fresh Wine prefix on an X server, seeing the fonts of `fonts`."""
+
+    def __init__(self, xserver, fonts=WINE_FONTS):
         self.x = xserver
         self.prefix = tempfile.mkdtemp(prefix='tirvalo-wine-')
         # No menu builder: it would put the installer's Start-menu entry into
@@ -45,9 +52,16 @@ class Wine:
         # with the prefix.
         temporary = os.path.join(self.prefix, 'unix-tmp')
         os.mkdir(temporary)
+        # Wine finds its fonts through fontconfig: shown this folder alone,
+        # it sees none of this machine's, which could hide a missing glyph.
+        config = os.path.join(self.prefix, 'fonts.conf')
+        with open(config, 'w') as f:
+            f.write(f'<?xml version="1.0"?>\n<fontconfig><dir>{fonts}</dir>'
+                    f'<cachedir>{self.prefix}/fontconfig</cachedir></fontconfig>\n')
         self.env = dict(xserver.env(), WINEPREFIX=self.prefix, WINEDEBUG='-all',
                         WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d',
-                        LANG='C.UTF-8', LC_ALL='C.UTF-8', TMPDIR=temporary)
+                        LANG='C.UTF-8', LC_ALL='C.UTF-8', TMPDIR=temporary,
+                        FONTCONFIG_FILE=config)
         self.run('wineboot', '--init', timeout=120)
         # Wine 8 plays Windows 7 unless told otherwise; Tirvalo needs 10.
         self.windows_version('win10')
@@ -101,6 +115,21 @@ class Wine:
         shutil.rmtree(self.prefix, ignore_errors=True)
 
 
+def unmatched_ink(image, other):
+    """Pixels of ink (darker than 40 % grey) in `image` with none in `other`
+    within 4 pixels across or 1 up or down."""
+    def convert(*args):
+        return subprocess.run(['convert', *args], capture_output=True, text=True,
+                              check=True).stdout
+    ink = ['-colorspace', 'gray', '-threshold', '40%', '-negate']
+    with tempfile.TemporaryDirectory() as here:
+        mine, away = os.path.join(here, 'ink.png'), os.path.join(here, 'away.png')
+        convert(image, *ink, mine)
+        convert(other, *ink, '-morphology', 'Dilate', 'Rectangle:9x3', '-negate', away)
+        return int(convert(mine, away, '-compose', 'Darken', '-composite', '-format',
+                           '%[fx:round(mean*w*h)]', 'info:'))
+
+
 class WindowsBuild(unittest.TestCase):
     def setUp(self):
         if not os.path.exists(INSTALLER):
@@ -114,6 +143,13 @@ class WindowsBuild(unittest.TestCase):
     def shot(self, name):
         path = os.path.join(ARTIFACTS, f'{name}.png')
         self.x.screenshot(path)
+        return path
+
+    def client_area(self, app, name):
+        """The main window's client area, cut from a screenshot."""
+        x, y = app.origin
+        path = os.path.join(ARTIFACTS, f'{name}-client.png')
+        self.x.run('convert', self.shot(name), '-crop', f'792x573+{x}+{y}', '+repage', path)
         return path
 
     def test_install_use_and_uninstall(self):
@@ -141,11 +177,26 @@ class WindowsBuild(unittest.TestCase):
         self.assertIn('DisplayName    REG_SZ    Tirvalo', listed)
         self.assertIn('uninstall.exe', listed)
 
+        # The Linux window first, on the same display, to hold the Windows
+        # one against.
+        linux = Program(LINUX_BINARY, self.x, accessible=False)
+        linux_area = self.client_area(linux, 'linux-fresh')
+        linux.kill()
+
         app = Program(exe, self.x, prefix=('wine',), env=self.wine.env, accessible=False)
         self.addCleanup(app.kill)
         self.assertEqual(self.x.name_of(app.main), TITLE)
         self.assertEqual(self.x.geometry(app.main)[2:], (792, 573))
-        self.shot('fresh')
+        # The same window as on Linux, with the fonts shipped beside it and
+        # Wine's own: every stroke of ink of either stands within a few
+        # pixels of one of the other. Windows spaces a few words a pixel
+        # further apart; a letter lost or cut off leaves about ten pixels
+        # of ink unmatched.
+        wine_area = self.client_area(app, 'fresh')
+        for one, other in ((linux_area, wine_area), (wine_area, linux_area)):
+            self.assertLessEqual(unmatched_ink(one, other), 5,
+                                 f'ink of {one} that {other} lacks')
+
 
         # A click answers: item 1's "always" mark gets its dot.
         app.click_twips(*option_point(1, 3))
@@ -363,16 +414,57 @@ class WindowsBuild(unittest.TestCase):
         self.addCleanup(shutil.rmtree, here, True)
         for folder in ('fonts', 'translations'):
             shutil.copytree(os.path.join(WINDOWS, 'stage', folder), os.path.join(here, folder))
-        for name in ('tst_questionnaire', 'tst_forms'):
+        with self.subTest('tst_questionnaire'):
+            self.passes(here, 'tst_questionnaire')
+        for name in ('tst_forms', 'tst_texts'):
             with self.subTest(name):
-                shutil.copy(os.path.join(WINDOWS, f'{name}.exe'), here)
-                log = os.path.join(here, f'{name}.txt')
-                result = self.wine.run('wine', os.path.join(here, f'{name}.exe'), '-o',
-                                       f'{log},txt', timeout=180, check=False)
-                with open(log, encoding='utf-8', errors='replace') as f:
-                    report = f.read()
-                self.assertEqual(result.returncode, 0, report[-3000:])
-                self.assertRegex(report, r'Totals: \d+ passed, 0 failed')
+                # In the font engine tirvalo.exe chooses for itself.
+                self.passes(here, name, '-platform', 'windows:fontengine=freetype')
+        # Without its fonts, Windows' own (here Wine's Tahoma) draw every
+        # letter.
+        alone = tempfile.mkdtemp(prefix='tirvalo-wine-alone-')
+        self.addCleanup(shutil.rmtree, alone, True)
+        with self.subTest('tst_texts without the fonts'):
+            self.passes(alone, 'tst_texts', '-platform', 'windows:fontengine=freetype',
+                        'everyLetterHasAGlyph')
+
+    def test_program_alone_where_no_font_has_arabic(self):
+        # Wine's fonts but Tahoma: a Windows without a font for Arabic, and
+        # tirvalo.exe copied without the fonts its installer puts beside it.
+        # (Wine then draws its own boxes' texts in a symbol font: Tahoma is
+        # the only one it has for them.)
+        fonts = tempfile.mkdtemp(prefix='tirvalo-wine-fonts-')
+        self.addCleanup(shutil.rmtree, fonts, True)
+        for name in os.listdir(WINE_FONTS):
+            if not name.startswith('tahoma'):
+                os.symlink(os.path.join(WINE_FONTS, name), os.path.join(fonts, name))
+        wine = Wine(self.x, fonts)
+        self.addCleanup(wine.stop)
+        shutil.copy(os.path.join(WINDOWS, 'stage', 'tirvalo.exe'), fonts)
+        with tempfile.TemporaryFile('w+') as err:
+            program = subprocess.Popen(['wine', os.path.join(fonts, 'tirvalo.exe')], env=wine.env,
+                                       stdout=subprocess.DEVNULL, stderr=err, text=True)
+            self.addCleanup(end, program)
+            # Windows itself says so, in English, before the window opens:
+            # the box's title is the bare name, the window's its caption.
+            box = self.x.window('^Tirvalo$', timeout=60)
+            self.assertFalse(self.x.windows('Tirvalo   '), 'the window opened before the box')
+            self.shot('alone-without-arabic')
+            self.x.focus(box)
+            self.x.key('Return')
+            self.x.window('Tirvalo   ', timeout=30)
+            err.seek(0)
+            self.assertEqual(err.read().count('tirvalo: no installed font can show Arabic'), 1)
+
+    def passes(self, folder, name, *arguments):
+        shutil.copy(os.path.join(WINDOWS, f'{name}.exe'), folder)
+        log = os.path.join(folder, f'{name}.txt')
+        result = self.wine.run('wine', os.path.join(folder, f'{name}.exe'), '-o', f'{log},txt',
+                               *arguments, timeout=180, check=False)
+        with open(log, encoding='utf-8', errors='replace') as f:
+            report = f.read()
+        self.assertEqual(result.returncode, 0, report[-3000:])
+        self.assertRegex(report, r'Totals: \d+ passed, 0 failed')
 
 
 if __name__ == '__main__':
