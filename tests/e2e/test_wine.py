@@ -87,9 +87,20 @@ class Wine:
         return self.run('wine', 'cmd', '/c', f'cd /d {folder} && {program} {arguments}',
                         timeout=timeout, check=False)
 
+    def spawn(self, *args):
+        """`args` running on their own, their output dropped: a program left
+        running would hold Wine.run's output pipes open."""
+        return subprocess.Popen(list(args), env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+
+    # Where a per-user install goes unless told otherwise, and the Start-menu
+    # entry of a per-user install, as Windows paths.
+    DEFAULT_FOLDER = r'C:\users\%s\AppData\Local\Programs\Tirvalo' % getpass.getuser()
+    START_MENU_LINK = (r'C:\users\%s\AppData\Roaming\Microsoft\Windows\Start Menu\Programs'
+                       r'\Tirvalo.lnk' % getpass.getuser())
+
     def default_folder(self):
-        """Where a per-user install goes unless told otherwise."""
-        return self.unix_path(r'C:\users\%s\AppData\Local\Programs\Tirvalo' % getpass.getuser())
+        return self.unix_path(self.DEFAULT_FOLDER)
 
     def unix_path(self, windows_path):
         return self.run('winepath', '-u', windows_path).stdout.strip()
@@ -170,8 +181,7 @@ class WindowsBuild(unittest.TestCase):
                      'fonts/DejaVuSansCondensed.ttf', 'fonts/DejaVu-LICENSE.txt',
                      'fonts/KacstNaskh-LICENSE.txt', 'translations/qtbase_ar.qm'):
             self.assertTrue(os.path.exists(os.path.join(folder, part)), part)
-        menu = self.wine.unix_path(r'C:\users\%s\AppData\Roaming\Microsoft\Windows\Start Menu'
-                                   r'\Programs\Tirvalo.lnk' % getpass.getuser())
+        menu = self.wine.unix_path(Wine.START_MENU_LINK)
         self.assertTrue(os.path.exists(menu), 'no Start-menu entry')
         listed = self.wine.registry(UNINSTALL_KEY).stdout
         self.assertIn('DisplayName    REG_SZ    Tirvalo', listed)
@@ -290,9 +300,7 @@ class WindowsBuild(unittest.TestCase):
         self.x.key('Return')
 
     def walk_installer(self, language, down, caption):
-        process = subprocess.Popen(['wine', INSTALLER], env=self.wine.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(process.kill)
+        self.addCleanup(end, self.wine.spawn('wine', INSTALLER))
         chooser = self.x.window('^Installer Language$', 60)
         self.x.focus(chooser)
         self.x.key(*['Down'] * down, 'Return')
@@ -334,15 +342,11 @@ class WindowsBuild(unittest.TestCase):
         self.x.gone(f'^{re.escape(TITLE)}$')
 
     def refuse_then_retry(self, caption):
-        folder = self.wine.default_folder()
-        where = r'C:\users\%s\AppData\Local\Programs\Tirvalo' % getpass.getuser()
+        folder, where = self.wine.default_folder(), Wine.DEFAULT_FOLDER
         # Tirvalo runs (the finish page started it): the uninstaller asks to
         # close it; Cancel gives up with exit code 2, removing nothing.
-        refusing = subprocess.Popen(['wine', 'cmd', '/c',
-                                     f'cd /d {where} && uninstall.exe _?={where}'],
-                                    env=self.wine.env, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-        self.addCleanup(refusing.kill)
+        refusing = self.wine.spawn('wine', 'cmd', '/c', f'cd /d {where} && uninstall.exe _?={where}')
+        self.addCleanup(end, refusing)
         box, _ = self.page(caption, 'uninstaller-arabic-running')
         self.x.focus(box)
         self.x.key('Escape')
@@ -351,10 +355,7 @@ class WindowsBuild(unittest.TestCase):
 
         # Asked again, the person closes Tirvalo and chooses Retry: the
         # uninstaller goes on, in Arabic, and takes everything away.
-        uninstalling = subprocess.Popen(['wine', os.path.join(folder, 'uninstall.exe')],
-                                        env=self.wine.env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        self.addCleanup(uninstalling.kill)
+        self.addCleanup(end, self.wine.spawn('wine', os.path.join(folder, 'uninstall.exe')))
         box, _ = self.page(caption, 'uninstaller-arabic-running-again')
         self.close_program()
         self.next_page(box)  # Retry, the default
@@ -363,20 +364,13 @@ class WindowsBuild(unittest.TestCase):
     def uninstall_by_hand(self, language, caption):
         self.close_program()
         # Opened again from its Start-menu entry, as a person would.
-        link = (r'C:\users\%s\AppData\Roaming\Microsoft\Windows\Start Menu\Programs'
-                r'\Tirvalo.lnk' % getpass.getuser())
-        # Not through Wine.run: the program would hold its output pipes open.
-        starting = subprocess.Popen(['wine', 'start', link], env=self.wine.env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(starting.kill)
+        starting = self.wine.spawn('wine', 'start', Wine.START_MENU_LINK)
+        self.addCleanup(end, starting)
         self.x.window(f'^{re.escape(TITLE)}$', 60)
         self.assertEqual(starting.wait(30), 0)
         self.close_program()
-        folder = self.wine.default_folder()
-        uninstalling = subprocess.Popen(['wine', os.path.join(folder, 'uninstall.exe')],
-                                        env=self.wine.env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        self.addCleanup(uninstalling.kill)
+        uninstall = os.path.join(self.wine.default_folder(), 'uninstall.exe')
+        self.addCleanup(end, self.wine.spawn('wine', uninstall))
         self.finish_uninstall(language, caption)
 
     def finish_uninstall(self, language, caption):
@@ -443,7 +437,7 @@ class WindowsBuild(unittest.TestCase):
         shutil.copy(os.path.join(WINDOWS, 'stage', 'tirvalo.exe'), fonts)
         with tempfile.TemporaryFile('w+') as err:
             program = subprocess.Popen(['wine', os.path.join(fonts, 'tirvalo.exe')], env=wine.env,
-                                       stdout=subprocess.DEVNULL, stderr=err, text=True)
+                                       stdout=subprocess.DEVNULL, stderr=err)
             self.addCleanup(end, program)
             # Windows itself says so, in English, before the window opens:
             # the box's title is the bare name, the window's its caption.
