@@ -69,7 +69,7 @@ struct FontFamilies {
 inline constexpr FontFamilies MsSansSerif{
     {"MS Sans Serif", "Noto Sans Arabic", "DejaVu Sans Condensed", "Tahoma"}, 0.93, 0.24, 100, 0.0};
 inline constexpr FontFamilies SimplifiedArabic{
-    {"Simplified Arabic", "Noto Sans Arabic", "KacstNaskh", "Tahoma"}, 1.06, 0.49, 85, -0.125};
+    {"Simplified Arabic", "Noto Sans Arabic", "KacstNaskh", "Tahoma"}, 1.06, 0.49, 85, -0.075};
 
 struct FontDesign {
     const FontFamilies *families;
