@@ -141,15 +141,11 @@ QStringList lostMarks(const QString &text, const QFont &font)
     return lost;
 }
 
-QString text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
 } // namespace
 
 using forms::Form1;
 using forms::Form2;
+using forms::text;
 
 class TextsTest : public QObject {
     Q_OBJECT

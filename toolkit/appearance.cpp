@@ -71,10 +71,11 @@ QFont makeFont(const FontDesign &design)
 
 TextLine designedLine(const QFont &font)
 {
-    const QFontMetricsF metrics(font);
     const FontFamilies *designed = designedLines().value(font.key());
-    if (!designed)
+    if (!designed) {
+        const QFontMetricsF metrics(font);
         return {metrics.ascent(), metrics.lineSpacing()};
+    }
     const qreal size = QFontInfo(font).pixelSize();
     return {std::round(designed->ascent * size),
             std::round((designed->ascent + designed->descent) * size)};

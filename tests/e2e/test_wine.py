@@ -176,8 +176,9 @@ class WindowsBuild(unittest.TestCase):
         self.assertEqual(self.wine.registry_value(UNINSTALL_KEY, 'InstallLocation'), CUSTOM_FOLDER)
         self.assertEqual(self.wine.registry_value(UNINSTALL_KEY, 'InstallMode'), 'CurrentUser')
         self.assertIsNotNone(self.wine.registry_value(UNINSTALL_KEY, 'Language'))
-        for part in ('tirvalo.exe', 'uninstall.exe', 'LICENSE.txt', 'fonts/NotoSansArabic-Regular.ttf',
-                     'fonts/NotoSansArabic-Bold.ttf', 'fonts/Noto-LICENSE.txt', 'fonts/KacstNaskh.ttf',
+        for part in ('tirvalo.exe', 'uninstall.exe', 'LICENSE.txt',
+                     'fonts/NotoSansArabic-Regular.ttf', 'fonts/NotoSansArabic-Bold.ttf',
+                     'fonts/Noto-LICENSE.txt', 'fonts/KacstNaskh.ttf',
                      'fonts/DejaVuSansCondensed.ttf', 'fonts/DejaVu-LICENSE.txt',
                      'fonts/KacstNaskh-LICENSE.txt', 'translations/qtbase_ar.qm'):
             self.assertTrue(os.path.exists(os.path.join(folder, part)), part)
@@ -345,7 +346,8 @@ class WindowsBuild(unittest.TestCase):
         folder, where = self.wine.default_folder(), Wine.DEFAULT_FOLDER
         # Tirvalo runs (the finish page started it): the uninstaller asks to
         # close it; Cancel gives up with exit code 2, removing nothing.
-        refusing = self.wine.spawn('wine', 'cmd', '/c', f'cd /d {where} && uninstall.exe _?={where}')
+        refusing = self.wine.spawn('wine', 'cmd', '/c',
+                                   f'cd /d {where} && uninstall.exe _?={where}')
         self.addCleanup(end, refusing)
         box, _ = self.page(caption, 'uninstaller-arabic-running')
         self.x.focus(box)
