@@ -24,7 +24,7 @@ inline constexpr std::string_view Title = "Tirvalo";
 inline constexpr int CaptionMiddleSpaces = 44;
 
 inline constexpr FontDesign SimplifiedArabic12Bold{&SimplifiedArabic, 12.0, true};
-inline constexpr FontDesign MsSansSerif975Bold{&MsSansSerif, 9.75, true};
+inline constexpr FontDesign MsSansSerif975Bold{&MsSansSerifBold, 9.75, true};
 
 inline constexpr ButtonRow Command2{
     "المصدر", {600, 480, 975, 495}, 0xC0FFC0, Direction::RightToLeft, 103};

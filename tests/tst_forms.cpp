@@ -282,11 +282,12 @@ void FormsTest::controlsMatchTheLayoutTable()
         }
         return QString();
     };
-    const QStringList chain = name == u"Label3"_qs
-                                  ? QStringList{u"Simplified Arabic"_qs, u"Noto Sans Arabic"_qs,
-                                                u"KacstNaskh"_qs, u"Tahoma"_qs}
-                                  : QStringList{u"MS Sans Serif"_qs, u"Noto Sans Arabic"_qs,
-                                                u"DejaVu Sans Condensed"_qs, u"Tahoma"_qs};
+    QStringList chain{u"MS Sans Serif"_qs, u"Noto Sans Arabic"_qs, u"DejaVu Sans Condensed"_qs,
+                      u"Tahoma"_qs};
+    if (name == u"Label3"_qs)
+        chain = {u"Simplified Arabic"_qs, u"Noto Sans Arabic"_qs, u"KacstNaskh"_qs, u"Tahoma"_qs};
+    if (name == u"Label2"_qs) // bold
+        chain[1] = u"Noto Kufi Arabic"_qs;
     const QString expected = firstInstalled(chain);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(QFontInfo(control->font()).family(), expected);

@@ -161,6 +161,8 @@ private slots:
     void theMarkTestSeesALostMark();
     void textsKeepTheirLines_data();
     void textsKeepTheirLines();
+    void verdictsFitTheirLabel_data();
+    void verdictsFitTheirLabel();
     void statementsFitTheirFrames();
 };
 
@@ -195,17 +197,6 @@ void TextsTest::marksStandApart()
 {
     QFETCH(QString, text);
     QFETCH(QFont, font);
-    // Marks no installable free font keeps apart at these sizes. At 11 px
-    // Noto's lam-alef with madda draws the madda into the lam's top; at
-    // 13 px bold its hamza below hangs from the alef's foot, readable but
-    // touching it.
-    if (QFontInfo(font).family() == u"Noto Sans Arabic"_qs) {
-        QEXPECT_FAIL("item 2", "the madda of الآخرين at 11 px", Continue);
-        QEXPECT_FAIL("item 18", "the madda of الآخرين at 11 px", Continue);
-        QEXPECT_FAIL("verdict 0", "the hamza below of إلى at 13 px bold", Continue);
-        QEXPECT_FAIL("verdict 1", "the hamza below of إلى and وإشراف at 13 px bold", Continue);
-        QEXPECT_FAIL("verdict 2", "the hamza below of إلى at 13 px bold", Continue);
-    }
     const QStringList lost = lostMarks(text, font);
     QVERIFY2(lost.isEmpty(), qPrintable(QFontInfo(font).family() + u": "_qs + lost.join(u' ')));
 }
@@ -227,24 +218,59 @@ void TextsTest::everyLetterHasAGlyph()
 void TextsTest::theMarkTestSeesALostMark_data()
 {
     QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+    const auto font = [](const char *family, int pixels, bool bold,
+                         QFont::HintingPreference hinting) {
+        QFont f(QString::fromUtf8(family));
+        f.setPixelSize(pixels);
+        f.setBold(bold);
+        f.setHintingPreference(hinting);
+        return f;
+    };
     // The fonts the window had before: a hamza blurred into the alef by
     // synthetic bold, and one that is a three-pixel bump on it.
-    QFont kacst(u"KacstNaskh"_qs);
-    kacst.setPixelSize(16);
-    kacst.setBold(true);
-    QFont dejaVu(u"DejaVu Sans Condensed"_qs);
-    dejaVu.setPixelSize(11);
-    QTest::newRow("KacstNaskh, 16 px bold") << kacst;
-    QTest::newRow("DejaVu Sans Condensed, 11 px") << dejaVu;
+    const QString instructions = text(forms::form1::Label3.caption);
+    QTest::newRow("KacstNaskh, 16 px bold")
+        << font("KacstNaskh", 16, true, QFont::PreferDefaultHinting) << instructions;
+    QTest::newRow("DejaVu Sans Condensed, 11 px")
+        << font("DejaVu Sans Condensed", 11, false, QFont::PreferDefaultHinting) << instructions;
+    // Noto Sans Arabic where it is not used: hinted at 11 px, its madda
+    // merges into the lam; bold at 13 px, its hamza below into the alef.
+    QTest::newRow("Noto Sans Arabic, 11 px hinted")
+        << font("Noto Sans Arabic", 11, false, QFont::PreferFullHinting)
+        << text(tirvalo::ItemCaptions[2]);
+    QTest::newRow("Noto Sans Arabic, 13 px bold hinted")
+        << font("Noto Sans Arabic", 13, true, QFont::PreferFullHinting)
+        << text(tirvalo::Verdicts[1]);
 }
 
 void TextsTest::theMarkTestSeesALostMark()
 {
     QFETCH(QFont, font);
+    QFETCH(QString, text);
     if (QFontInfo(font).family() != font.family())
         QSKIP("font not installed");
-    QVERIFY(!lostMarks(text(forms::form1::Label3.caption), font).isEmpty());
+    QVERIFY(!lostMarks(text, font).isEmpty());
 }
+
+namespace {
+
+// Every line of the label's caption inside it, down to the dots below the
+// last line's baseline.
+void verifyCaptionInside(const forms::Label *label)
+{
+    const QList<QRectF> drawn = label->captionLines();
+    const QRectF inside = label->contentsRect();
+    for (const QRectF &line : drawn) {
+        QVERIFY2(inside.left() <= line.left() && line.right() <= inside.right() + 1,
+                 "a line is wider than its label");
+    }
+    const QFontMetricsF metrics(label->font());
+    const qreal lastBaseline = drawn.last().top() + metrics.ascent();
+    QVERIFY2(lastBaseline + metrics.descent() / 2 <= inside.bottom() + 1, "the last line is cut");
+}
+
+} // namespace
 
 void TextsTest::textsKeepTheirLines_data()
 {
@@ -260,17 +286,23 @@ void TextsTest::textsKeepTheirLines()
     QFETCH(int, lines);
     Form1 window;
     const forms::Label *label = instructions ? window.Label3 : window.Label4;
-    const QList<QRectF> drawn = label->captionLines();
-    QCOMPARE(drawn.size(), lines);
-    const QRectF inside = label->contentsRect();
-    for (const QRectF &line : drawn) {
-        QVERIFY2(inside.left() <= line.left() && line.right() <= inside.right() + 1,
-                 "a line is wider than its label");
-    }
-    // The last line's ink, to its dots below the baseline, shows.
-    const QFontMetricsF metrics(label->font());
-    const qreal lastBaseline = drawn.last().top() + metrics.ascent();
-    QVERIFY2(lastBaseline + metrics.descent() / 2 <= inside.bottom() + 1, "the last line is cut");
+    QCOMPARE(label->captionLines().size(), lines);
+    verifyCaptionInside(label);
+}
+
+void TextsTest::verdictsFitTheirLabel_data()
+{
+    QTest::addColumn<QString>("verdict");
+    for (std::size_t v = 0; v < tirvalo::Verdicts.size(); ++v)
+        QTest::addRow("verdict %zu", v) << text(tirvalo::Verdicts[v]);
+}
+
+void TextsTest::verdictsFitTheirLabel()
+{
+    QFETCH(QString, verdict);
+    Form1 window;
+    window.setResultCaption(verdict.toStdString());
+    verifyCaptionInside(window.Label2);
 }
 
 void TextsTest::statementsFitTheirFrames()

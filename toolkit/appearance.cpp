@@ -62,9 +62,7 @@ QFont makeFont(const FontDesign &design)
         f.setStretch(design.families->standInStretch);
         f.setWordSpacing(design.families->standInWordSpacing * QFontInfo(f).pixelSize());
     }
-    // Full hinting snaps a hamza or madda to whole pixels apart from its
-    // letter; slight hinting smears it into the letter's top at 11 px.
-    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setHintingPreference(design.families->hinting);
     designedLines().insert(f.key(), design.families);
     return f;
 }

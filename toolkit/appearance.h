@@ -54,22 +54,47 @@ enum class Border { None, FlatSingle, Sunken3D };
 // A stand-in wider than the designed family is narrowed to its width, so
 // texts wrap where the designer saw them wrap: its letters a little, no more
 // than keeps a hamza clear of its lam, and the spaces between words.
+// The hinting is the one that keeps the stand-in's marks apart from their
+// letters at the sizes the family is used at.
 struct FontFamilies {
     std::array<const char *, 4> names;
     double ascent, descent;
     int standInStretch;        // percent
     double standInWordSpacing; // ems
+    QFont::HintingPreference hinting;
 };
 
-// Noto Sans Arabic stands in for both: at these small sizes it is the free
-// font whose hamzas stay apart from their letters, with a real bold face.
-// KacstNaskh and DejaVu Sans serve a system without it, where the marks blur
-// but nothing shows as boxes; Tahoma, which every Windows has, serves
+// Noto Sans Arabic stands in at these small sizes: it is the free font whose
+// hamzas stay apart from their letters, with a real bold face. At 11 px it
+// is drawn unhinted, as hinting snaps the madda of its lam-alef into the
+// lam's top; at 16 px fully hinted, which snaps each hamza clear of its alef.
+// In bold at 13 px its hamza below hangs from the alef's foot, so there
+// Noto Kufi Arabic Bold stands in, lightly hinted, every mark clear of its
+// letter; it is wider, and the verdicts still fit their label.
+// KacstNaskh and DejaVu Sans serve a system without them, where the marks
+// blur but nothing shows as boxes; Tahoma, which every Windows has, serves
 // tirvalo.exe copied without the fonts its installer puts beside it.
 inline constexpr FontFamilies MsSansSerif{
-    {"MS Sans Serif", "Noto Sans Arabic", "DejaVu Sans Condensed", "Tahoma"}, 0.93, 0.24, 100, 0.0};
+    {"MS Sans Serif", "Noto Sans Arabic", "DejaVu Sans Condensed", "Tahoma"},
+    0.93,
+    0.24,
+    100,
+    0.0,
+    QFont::PreferNoHinting};
+inline constexpr FontFamilies MsSansSerifBold{
+    {"MS Sans Serif", "Noto Kufi Arabic", "DejaVu Sans Condensed", "Tahoma"},
+    0.93,
+    0.24,
+    100,
+    0.0,
+    QFont::PreferVerticalHinting};
 inline constexpr FontFamilies SimplifiedArabic{
-    {"Simplified Arabic", "Noto Sans Arabic", "KacstNaskh", "Tahoma"}, 1.06, 0.49, 85, -0.075};
+    {"Simplified Arabic", "Noto Sans Arabic", "KacstNaskh", "Tahoma"},
+    1.06,
+    0.49,
+    85,
+    -0.075,
+    QFont::PreferFullHinting};
 
 struct FontDesign {
     const FontFamilies *families;

@@ -178,6 +178,7 @@ class WindowsBuild(unittest.TestCase):
         self.assertIsNotNone(self.wine.registry_value(UNINSTALL_KEY, 'Language'))
         for part in ('tirvalo.exe', 'uninstall.exe', 'LICENSE.txt',
                      'fonts/NotoSansArabic-Regular.ttf', 'fonts/NotoSansArabic-Bold.ttf',
+                     'fonts/NotoKufiArabic-Bold.ttf',
                      'fonts/Noto-LICENSE.txt', 'fonts/KacstNaskh.ttf',
                      'fonts/DejaVuSansCondensed.ttf', 'fonts/DejaVu-LICENSE.txt',
                      'fonts/KacstNaskh-LICENSE.txt', 'translations/qtbase_ar.qm'):
