@@ -127,16 +127,18 @@ class Wine:
 
 
 def unmatched_ink(image, other):
-    """Pixels of ink (darker than 40 % grey) in `image` with none in `other`
-    within 4 pixels across or 1 up or down."""
+    """Pixels of ink (darker than 40 % grey) in `image` with no ink in `other`
+    within a pixel; there, anything darker than 55 % grey counts, as the two
+    may shade the same stroke a little differently."""
     def convert(*args):
         return subprocess.run(['convert', *args], capture_output=True, text=True,
                               check=True).stdout
-    ink = ['-colorspace', 'gray', '-threshold', '40%', '-negate']
+    def ink(darker_than):
+        return ['-colorspace', 'gray', '-threshold', darker_than, '-negate']
     with tempfile.TemporaryDirectory() as here:
         mine, away = os.path.join(here, 'ink.png'), os.path.join(here, 'away.png')
-        convert(image, *ink, mine)
-        convert(other, *ink, '-morphology', 'Dilate', 'Rectangle:9x3', '-negate', away)
+        convert(image, *ink('40%'), mine)
+        convert(other, *ink('55%'), '-morphology', 'Dilate', 'Square:1', '-negate', away)
         return int(convert(mine, away, '-compose', 'Darken', '-composite', '-format',
                            '%[fx:round(mean*w*h)]', 'info:'))
 
@@ -200,9 +202,8 @@ class WindowsBuild(unittest.TestCase):
         self.assertEqual(self.x.name_of(app.main), TITLE)
         self.assertEqual(self.x.geometry(app.main)[2:], (792, 573))
         # The same window as on Linux, with the fonts shipped beside it and
-        # Wine's own: every stroke of ink of either stands within a few
-        # pixels of one of the other. Windows spaces a few words a pixel
-        # further apart; a letter lost or cut off leaves about ten pixels
+        # Wine's own: every stroke of ink of either stands within a pixel of
+        # one of the other. A letter lost or cut off leaves about ten pixels
         # of ink unmatched.
         wine_area = self.client_area(app, 'fresh')
         for one, other in ((linux_area, wine_area), (wine_area, linux_area)):
