@@ -41,8 +41,8 @@ BrandingText "${NAME} ${VERSION}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 
-!define MUI_CUSTOMFUNCTION_GUIINIT WaitUntilClosed
-!define MUI_CUSTOMFUNCTION_UNGUIINIT un.WaitUntilClosed
+!define MUI_CUSTOMFUNCTION_GUIINIT GuiInit
+!define MUI_CUSTOMFUNCTION_UNGUIINIT un.GuiInit
 !insertmacro MUI_PAGE_WELCOME
 !define MUI_LICENSEPAGE_BUTTON "$(AGREE_BUTTON)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
@@ -113,11 +113,35 @@ Function .onInit
     ${EndIf}
 FunctionEnd
 
+; For right-to-left pages makensis mirrors the header icon's place and
+; gives it SS_CENTERIMAGE, which keeps a static control at its designed size
+; when its icon is set: here none at all, so the icon is never seen. It gets
+; the icon's size, standing where the left-to-right icon stands, mirrored.
+!define SM_CXICON 11
+!define SM_CYICON 12
+!define SWP_NOZORDER_NOACTIVATE 0x14
+!macro SIZE_HEADER_ICON
+    ${If} "$(^RTL)" == "1"
+        GetDlgItem $0 $HWNDPARENT 1039
+        System::Call "*(i, i, i, i) p .r1"
+        System::Call "user32::GetWindowRect(p r0, p r1)"
+        System::Call "user32::MapWindowPoints(p 0, p $HWNDPARENT, p r1, i 2)"
+        System::Call "*$1(i .r2, i .r3)"
+        System::Free $1
+        System::Call "user32::GetSystemMetrics(i ${SM_CXICON}) i .r4"
+        System::Call "user32::GetSystemMetrics(i ${SM_CYICON}) i .r5"
+        ; Its empty box stands where the other's right edge would, mirrored.
+        IntOp $2 $2 - $4
+        System::Call "user32::SetWindowPos(p r0, p 0, i r2, i r3, i r4, i r5, i ${SWP_NOZORDER_NOACTIVATE})"
+    ${EndIf}
+!macroend
+
 ; NSIS turns its texts to the chosen language only once .onInit has
 ; returned: a person is asked to close Tirvalo here, in that language. A
 ; silent run has no window and was asked (and answered) in .onInit.
-Function WaitUntilClosed
+Function GuiInit
     !insertmacro WAIT_UNTIL_CLOSED
+    !insertmacro SIZE_HEADER_ICON
 FunctionEnd
 
 ; The scope page. MultiUser's own never mirrors for Arabic, as the Modern UI's
@@ -165,8 +189,9 @@ Function un.onInit
     ${EndIf}
 FunctionEnd
 
-Function un.WaitUntilClosed
+Function un.GuiInit
     !insertmacro WAIT_UNTIL_CLOSED
+    !insertmacro SIZE_HEADER_ICON
 FunctionEnd
 
 Section "Tirvalo"

@@ -310,8 +310,11 @@ class WindowsBuild(unittest.TestCase):
         # Welcome, licence (Agree), scope, folder (Install), finish.
         for name in ('welcome', 'licence', 'scope', 'folder'):
             window, path = self.page(caption, f'installer-{language}-{name}')
+            line_start, line_end = self.sides(language)
             if name == 'scope':
-                self.assertEqual(self.ink_side(path), 'right' if language == 'arabic' else 'left')
+                self.assertEqual(self.ink_side(path), line_start)
+            if name != 'welcome':  # a page with a header
+                self.assertEqual(self.header_icon_side(path), line_end, name)
             self.next_page(window)
         # The files page moves on to the finish page by itself once done.
         wait_for('the install', lambda: self.wine.registry(UNINSTALL_KEY).returncode == 0, 120)
@@ -321,14 +324,28 @@ class WindowsBuild(unittest.TestCase):
         self.x.gone(f'^{caption} ?$')
         self.x.window(f'^{re.escape(TITLE)}$', 60)
 
-    def ink_side(self, path):
-        """Which side of the scope page's body its radio buttons and their
-        texts stand on: the band below the header, above the buttons."""
+    @staticmethod
+    def sides(language):
+        """Where a line starts and where it ends."""
+        return ('right', 'left') if language == 'arabic' else ('left', 'right')
+
+    def header_icon_side(self, path):
+        """Where the header's icon stands: the one thing in colour there."""
+        return self.ink_side(path, '10000x50+0+0', colour=True)
+
+    def ink_side(self, path, band='100%x25%+0+150', colour=False):
+        """Which side of a page the ink in `band` (WIDTHxHEIGHT+LEFT+TOP)
+        stands on: dark ink, or with `colour` coloured ink alone; None if
+        there is none."""
+        ink = (['-colorspace', 'HSL', '-channel', 'G', '-separate', '-threshold', '30%']
+               if colour else ['-threshold', '50%', '-negate'])
         # ImageMagick's %@ is the box around the ink: WIDTHxHEIGHT+LEFT+TOP.
-        out = self.x.run('convert', path, '-crop', '100%x25%+0+150', '-threshold', '50%',
-                         '-negate', '-format', '%[fx:w] %@', 'info:')
+        out = self.x.run('convert', path, '-crop', band, '+repage', *ink,
+                         '-format', '%[fx:w] %@', 'info:')
         width, box = out.split()
         ink = re.fullmatch(r'(\d+)x\d+\+(\d+)\+\d+', box)
+        if int(ink.group(1)) == 0:
+            return None
         middle = int(ink.group(2)) + int(ink.group(1)) / 2
         return 'right' if middle > int(width) / 2 else 'left'
 
@@ -379,7 +396,8 @@ class WindowsBuild(unittest.TestCase):
 
     def finish_uninstall(self, language, caption):
         folder = self.wine.default_folder()
-        window, _ = self.page(caption, f'uninstaller-{language}-confirm')
+        window, path = self.page(caption, f'uninstaller-{language}-confirm')
+        self.assertEqual(self.header_icon_side(path), self.sides(language)[1])
         self.next_page(window)  # Uninstall
         window, _ = self.page(caption, f'uninstaller-{language}-done', timeout=120)
         self.next_page(window)  # Close
