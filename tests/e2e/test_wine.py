@@ -14,6 +14,7 @@ import getpass
 import os
 import re
 import shutil
+import struct
 import subprocess
 import tempfile
 import time
@@ -42,7 +43,7 @@ WINE_FONTS = '/usr/share/wine/fonts'
 class Wine:
     """A fresh Wine prefix on an X server, seeing the fonts of `fonts`."""
 
-    def __init__(self, xserver, fonts=WINE_FONTS):
+    def __init__(self, xserver, fonts=WINE_FONTS, locale='C.UTF-8'):
         self.x = xserver
         self.prefix = tempfile.mkdtemp(prefix='tirvalo-wine-')
         # No menu builder: it would put the installer's Start-menu entry into
@@ -58,9 +59,17 @@ class Wine:
         with open(config, 'w') as f:
             f.write(f'<?xml version="1.0"?>\n<fontconfig><dir>{fonts}</dir>'
                     f'<cachedir>{self.prefix}/fontconfig</cachedir></fontconfig>\n')
+        # Windows' ANSI code page follows the locale; one other than C is
+        # built into the prefix, whatever locales this machine has.
+        locales = os.path.join(self.prefix, 'locale')
+        if locale != 'C.UTF-8':
+            os.mkdir(locales)
+            language, _, charset = locale.partition('.')
+            subprocess.run(['localedef', '-i', language, '-f', charset,
+                            os.path.join(locales, locale)], check=True)
         self.env = dict(xserver.env(), WINEPREFIX=self.prefix, WINEDEBUG='-all',
                         WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d',
-                        LANG='C.UTF-8', LC_ALL='C.UTF-8', TMPDIR=temporary,
+                        LANG=locale, LC_ALL=locale, LOCPATH=locales, TMPDIR=temporary,
                         FONTCONFIG_FILE=config)
         self.run('wineboot', '--init', timeout=120)
         # Wine 8 plays Windows 7 unless told otherwise; Tirvalo needs 10.
@@ -126,6 +135,16 @@ class Wine:
         shutil.rmtree(self.prefix, ignore_errors=True)
 
 
+def link_items(path):
+    """The item list of a shortcut (.lnk), by which Windows finds its target:
+    each folder's and the file's long name is there in UTF-16."""
+    with open(path, 'rb') as f:
+        link = f.read()
+    has_items = struct.unpack_from('<I', link, 0x14)[0] & 1
+    size = struct.unpack_from('<H', link, 0x4C)[0] if has_items else 0
+    return link[0x4E:0x4E + size]
+
+
 def unmatched_ink(image, other):
     """Pixels of ink (darker than 40 % grey) in `image` with no ink in `other`
     within a pixel; there, anything darker than 55 % grey counts, as the two
@@ -187,6 +206,14 @@ class WindowsBuild(unittest.TestCase):
             self.assertTrue(os.path.exists(os.path.join(folder, part)), part)
         menu = self.wine.unix_path(Wine.START_MENU_LINK)
         self.assertTrue(os.path.exists(menu), 'no Start-menu entry')
+        # Its target, Arabic letters and all, whatever the code page: Wine
+        # writes its own link information beside it in the ANSI code page,
+        # here without Arabic letters ("???????"), so Wine cannot start it
+        # from this folder (test_start_menu_entry_under_an_arabic_code_page).
+        items, found = link_items(menu), 0
+        for name in (*CUSTOM_FOLDER.split('\\')[1:], 'tirvalo.exe'):
+            found = items.find(name.encode('utf-16-le'), found)
+            self.assertGreaterEqual(found, 0, f'{name} is not in the Start-menu entry')
         listed = self.wine.registry(UNINSTALL_KEY).stdout
         self.assertIn('DisplayName    REG_SZ    Tirvalo', listed)
         self.assertIn('uninstall.exe', listed)
@@ -443,6 +470,20 @@ class WindowsBuild(unittest.TestCase):
         with self.subTest('tst_texts without the fonts'):
             self.passes(alone, 'tst_texts', '-platform', 'windows:fontengine=freetype',
                         'everyLetterHasAGlyph')
+
+    def test_start_menu_entry_under_an_arabic_code_page(self):
+        # Where the ANSI code page has Arabic letters, as on an Arabic
+        # Windows, Wine follows its own link information: the Start-menu
+        # entry starts Tirvalo from the folder with Arabic letters.
+        wine = Wine(self.x, locale='ar_EG.UTF-8')
+        self.addCleanup(wine.stop)
+        installer = wine.run('winepath', '-w', os.path.abspath(INSTALLER)).stdout.strip()
+        where, _, name = installer.rpartition('\\')
+        installed = wine.typed(where, name, f'/S /D={CUSTOM_FOLDER}')
+        self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
+        self.addCleanup(end, wine.spawn('wine', 'start', Wine.START_MENU_LINK))
+        main = self.x.window(f'^{re.escape(TITLE)}$', 60)
+        self.assertEqual(self.x.geometry(main)[2:], (792, 573))
 
     def test_program_alone_where_no_font_has_arabic(self):
         # Wine's fonts but Tahoma: a Windows without a font for Arabic, and
