@@ -117,18 +117,19 @@ class Wine:
     def registry(self, key):
         return self.run('wine', 'reg', 'query', key, check=False)
 
-    def registry_value(self, key, name):
-        """A string value, read from an export: reg query's console output
-        cannot carry Arabic letters."""
+    def registry_values(self, key):
+        """The string values of a key, read from an export: reg query's
+        console output cannot carry Arabic letters."""
         exported = os.path.join(self.prefix, 'export.reg')
         self.run('wine', 'reg', 'export', key, 'C:\\export.reg', '/y')
         shutil.move(self.unix_path('C:\\export.reg'), exported)
+        values = {}
         with open(exported, encoding='utf-16') as f:
             for line in f:
-                found, _, value = line.strip().partition('=')
-                if found == f'"{name}"':
-                    return value.strip('"').replace('\\\\', '\\')
-        return None
+                name, _, value = line.strip().partition('=')
+                if name.startswith('"') and value.startswith('"'):
+                    values[name[1:-1]] = re.sub(r'\\(.)', r'\1', value[1:-1])
+        return values
 
     def stop(self):
         subprocess.run(['wineserver', '-k'], env=self.env, capture_output=True, timeout=30)
@@ -194,9 +195,14 @@ class WindowsBuild(unittest.TestCase):
         folder = self.wine.unix_path(CUSTOM_FOLDER)
         exe = os.path.join(folder, 'tirvalo.exe')
         self.assertTrue(os.path.isdir(folder))
-        self.assertEqual(self.wine.registry_value(UNINSTALL_KEY, 'InstallLocation'), CUSTOM_FOLDER)
-        self.assertEqual(self.wine.registry_value(UNINSTALL_KEY, 'InstallMode'), 'CurrentUser')
-        self.assertIsNotNone(self.wine.registry_value(UNINSTALL_KEY, 'Language'))
+        values = self.wine.registry_values(UNINSTALL_KEY)
+        self.assertEqual(values['InstallLocation'], CUSTOM_FOLDER)
+        self.assertEqual(values['InstallMode'], 'CurrentUser')
+        self.assertIn('Language', values)
+        # "Apps and features" shows its icon and runs its uninstaller from there.
+        self.assertEqual(values['DisplayIcon'], CUSTOM_FOLDER + '\\tirvalo.exe')
+        self.assertEqual(values['UninstallString'],
+                         f'"{CUSTOM_FOLDER}\\uninstall.exe" /CurrentUser')
         for part in ('tirvalo.exe', 'uninstall.exe', 'LICENSE.txt',
                      'fonts/NotoSansArabic-Regular.ttf', 'fonts/NotoSansArabic-Bold.ttf',
                      'fonts/NotoKufiArabic-Bold.ttf',
@@ -286,7 +292,7 @@ class WindowsBuild(unittest.TestCase):
         self.wine.run('wine', INSTALLER, '/S', timeout=120)
         self.assertFalse(os.path.exists(self.wine.default_folder()),
                          'the reinstall forgot the folder')
-        self.assertEqual(self.wine.registry_value(UNINSTALL_KEY, 'InstallLocation'), CUSTOM_FOLDER)
+        self.assertEqual(self.wine.registry_values(UNINSTALL_KEY)['InstallLocation'], CUSTOM_FOLDER)
 
         self.wine.run('wine', uninstall, '/S', timeout=120)
         # The uninstaller copies itself away and finishes in the background.
