@@ -163,6 +163,7 @@ private slots:
     void textsKeepTheirLines();
     void verdictsFitTheirLabel_data();
     void verdictsFitTheirLabel();
+    void creditsFitTheirLabels();
     void statementsFitTheirFrames();
 };
 
@@ -303,6 +304,14 @@ void TextsTest::verdictsFitTheirLabel()
     Form1 window;
     window.setResultCaption(verdict.toStdString());
     verifyCaptionInside(window.Label2);
+}
+
+void TextsTest::creditsFitTheirLabels()
+{
+    Form1 window;
+    Form2 credits(&window);
+    verifyCaptionInside(credits.Label1);
+    verifyCaptionInside(credits.Label2);
 }
 
 void TextsTest::statementsFitTheirFrames()
