@@ -45,33 +45,42 @@ class Wine:
 
     def __init__(self, xserver, fonts=WINE_FONTS, locale='C.UTF-8'):
         self.x = xserver
-        self.prefix = tempfile.mkdtemp(prefix='tirvalo-wine-')
+        # The prefix, and beside it what its Wine is given.
+        self.folder = tempfile.mkdtemp(prefix='tirvalo-wine-')
+        self.prefix = os.path.join(self.folder, 'prefix')
         # No menu builder: it would put the installer's Start-menu entry into
         # the desktop menu of whoever runs the test. UTF-8, so that Arabic
         # letters on the command line reach Windows programs intact.
         # wineserver keeps its socket in a folder under TMPDIR: this one goes
         # with the prefix.
-        temporary = os.path.join(self.prefix, 'unix-tmp')
+        temporary = os.path.join(self.folder, 'unix-tmp')
         os.mkdir(temporary)
         # Wine finds its fonts through fontconfig: shown this folder alone,
         # it sees none of this machine's, which could hide a missing glyph.
-        config = os.path.join(self.prefix, 'fonts.conf')
+        config = os.path.join(self.folder, 'fonts.conf')
         with open(config, 'w') as f:
             f.write(f'<?xml version="1.0"?>\n<fontconfig><dir>{fonts}</dir>'
-                    f'<cachedir>{self.prefix}/fontconfig</cachedir></fontconfig>\n')
+                    f'<cachedir>{self.folder}/fontconfig</cachedir></fontconfig>\n')
+        self.env = dict(xserver.env(), WINEPREFIX=self.prefix, WINEDEBUG='-all',
+                        WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d',
+                        LANG=locale, LC_ALL=locale, TMPDIR=temporary, FONTCONFIG_FILE=config)
         # Windows' ANSI code page follows the locale; one other than C is
-        # built into the prefix, whatever locales this machine has.
-        locales = os.path.join(self.prefix, 'locale')
+        # built beside the prefix, whatever locales this machine has.
         if locale != 'C.UTF-8':
+            locales = os.path.join(self.folder, 'locale')
             os.mkdir(locales)
             language, _, charset = locale.partition('.')
             subprocess.run(['localedef', '-i', language, '-f', charset,
                             os.path.join(locales, locale)], check=True)
-        self.env = dict(xserver.env(), WINEPREFIX=self.prefix, WINEDEBUG='-all',
-                        WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d',
-                        LANG=locale, LC_ALL=locale, LOCPATH=locales, TMPDIR=temporary,
-                        FONTCONFIG_FILE=config)
-        self.run('wineboot', '--init', timeout=120)
+            self.env['LOCPATH'] = locales
+        # A new prefix's first boot can time out on a busy machine, and Wine
+        # then says only that it could not load kernel32.dll: once more, from
+        # scratch, as a person would.
+        booted = self.run('wineboot', '--init', timeout=120, check=False)
+        if booted.returncode != 0:
+            self.kill_server()
+            shutil.rmtree(self.prefix, ignore_errors=True)
+            self.run('wineboot', '--init', timeout=120)
         # Wine 8 plays Windows 7 unless told otherwise; Tirvalo needs 10.
         self.windows_version('win10')
 
@@ -131,9 +140,12 @@ class Wine:
                     values[name[1:-1]] = re.sub(r'\\(.)', r'\1', value[1:-1])
         return values
 
-    def stop(self):
+    def kill_server(self):
         subprocess.run(['wineserver', '-k'], env=self.env, capture_output=True, timeout=30)
-        shutil.rmtree(self.prefix, ignore_errors=True)
+
+    def stop(self):
+        self.kill_server()
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def link_items(path):
