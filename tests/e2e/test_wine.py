@@ -105,6 +105,14 @@ class Wine:
         return self.run('wine', 'cmd', '/c', f'cd /d {folder} && {program} {arguments}',
                         timeout=timeout, check=False)
 
+    def install_silently(self, folder):
+        """The installer, silently, into `folder`: /D= must come last and
+        unquoted, spaces and all, as typed in cmd; wine itself would quote
+        it."""
+        installer = self.run('winepath', '-w', os.path.abspath(INSTALLER)).stdout.strip()
+        where, _, name = installer.rpartition('\\')
+        return self.typed(where, name, f'/S /D={folder}')
+
     def spawn(self, *args):
         """`args` running on their own, their output dropped: a program left
         running would hold Wine.run's output pipes open."""
@@ -198,11 +206,7 @@ class WindowsBuild(unittest.TestCase):
         return path
 
     def test_install_use_and_uninstall(self):
-        # /D= must come last and unquoted, spaces and all, as typed in cmd;
-        # wine itself would quote it.
-        installer = self.wine.run('winepath', '-w', os.path.abspath(INSTALLER)).stdout.strip()
-        where, _, name = installer.rpartition('\\')
-        installed = self.wine.typed(where, name, f'/S /D={CUSTOM_FOLDER}')
+        installed = self.wine.install_silently(CUSTOM_FOLDER)
         self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
         folder = self.wine.unix_path(CUSTOM_FOLDER)
         exe = os.path.join(folder, 'tirvalo.exe')
@@ -382,10 +386,10 @@ class WindowsBuild(unittest.TestCase):
         """Which side of a page the ink in `band` (WIDTHxHEIGHT+LEFT+TOP)
         stands on: dark ink, or with `colour` coloured ink alone; None if
         there is none."""
-        ink = (['-colorspace', 'HSL', '-channel', 'G', '-separate', '-threshold', '30%']
-               if colour else ['-threshold', '50%', '-negate'])
+        select = (['-colorspace', 'HSL', '-channel', 'G', '-separate', '-threshold', '30%']
+                  if colour else ['-threshold', '50%', '-negate'])
         # ImageMagick's %@ is the box around the ink: WIDTHxHEIGHT+LEFT+TOP.
-        out = self.x.run('convert', path, '-crop', band, '+repage', *ink,
+        out = self.x.run('convert', path, '-crop', band, '+repage', *select,
                          '-format', '%[fx:w] %@', 'info:')
         width, box = out.split()
         ink = re.fullmatch(r'(\d+)x\d+\+(\d+)\+\d+', box)
@@ -495,9 +499,7 @@ class WindowsBuild(unittest.TestCase):
         # entry starts Tirvalo from the folder with Arabic letters.
         wine = Wine(self.x, locale='ar_EG.UTF-8')
         self.addCleanup(wine.stop)
-        installer = wine.run('winepath', '-w', os.path.abspath(INSTALLER)).stdout.strip()
-        where, _, name = installer.rpartition('\\')
-        installed = wine.typed(where, name, f'/S /D={CUSTOM_FOLDER}')
+        installed = wine.install_silently(CUSTOM_FOLDER)
         self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
         self.addCleanup(end, wine.spawn('wine', 'start', Wine.START_MENU_LINK))
         main = self.x.window(f'^{re.escape(TITLE)}$', 60)
