@@ -61,7 +61,8 @@ class Wine:
         with open(config, 'w') as f:
             f.write(f'<?xml version="1.0"?>\n<fontconfig><dir>{fonts}</dir>'
                     f'<cachedir>{self.folder}/fontconfig</cachedir></fontconfig>\n')
-        self.env = dict(xserver.env(), WINEPREFIX=self.prefix, WINEDEBUG='-all',
+        # Wine's own error lines only: a failed step says why.
+        self.env = dict(xserver.env(), WINEPREFIX=self.prefix, WINEDEBUG='-all,err+all',
                         WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d',
                         LANG=locale, LC_ALL=locale, TMPDIR=temporary, FONTCONFIG_FILE=config)
         # Windows' ANSI code page follows the locale; one other than C is
@@ -76,24 +77,50 @@ class Wine:
         # A new prefix's first boot can time out on a busy machine, and Wine
         # then says only that it could not load kernel32.dll: once more, from
         # scratch, as a person would.
-        booted = self.run('wineboot', '--init', timeout=120, check=False)
-        if booted.returncode != 0:
-            self.kill_server()
-            shutil.rmtree(self.prefix, ignore_errors=True)
-            self.run('wineboot', '--init', timeout=120)
-        # Wine 8 plays Windows 7 unless told otherwise; Tirvalo needs 10.
-        self.windows_version('win10')
+        try:
+            booted = self.boot(check=False)
+            if booted.returncode != 0:
+                self.kill_server()
+                shutil.rmtree(self.prefix, ignore_errors=True)
+                self.boot()
+            # Wine 8 plays Windows 7 unless told otherwise; Tirvalo needs 10.
+            self.windows_version('win10')
+        except BaseException:
+            self.stop()
+            raise
+
+    def boot(self, check=True):
+        """One session for the prefix's whole life, as a Windows machine stays
+        up from step to step. Without it, Wine ends its session a few seconds
+        after each command, and the next one boots it again (wineboot and its
+        services) while it starts: a step may then meet a session half booted
+        or half shut down. Five idle minutes outlast any pause between steps,
+        and end a session a killed test left behind."""
+        os.makedirs(self.prefix, exist_ok=True)
+        # It leaves its first process once it listens; the daemon would hold
+        # captured output open for ever.
+        subprocess.run(['wineserver', '--persistent=300'], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        return self.run('wineboot', '--init', timeout=120, check=check)
 
     def windows_version(self, version):
         self.run('winecfg', '/v', version, timeout=60)
 
     def run(self, *args, timeout=60, check=True):
-        try:
-            result = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
-                                    errors='replace',
-                                    timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise Failure(f'{" ".join(args)} did not finish within {timeout} s') from None
+        """`args`, waited for, and what they printed. Output goes through
+        files: what a step starts and leaves running in the session (its
+        desktop, the services) keeps the step's output open."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            try:
+                finished = subprocess.run(list(args), env=self.env, stdout=out, stderr=err,
+                                          timeout=timeout)
+            except subprocess.TimeoutExpired:
+                raise Failure(f'{" ".join(args)} did not finish within {timeout} s') from None
+            printed = []
+            for stream in (out, err):
+                stream.seek(0)
+                printed.append(stream.read().decode(errors='replace'))
+        result = subprocess.CompletedProcess(list(args), finished.returncode, *printed)
         if check and result.returncode != 0:
             raise Failure(f'{" ".join(args)} failed ({result.returncode}): {result.stderr[-2000:]}')
         return result
