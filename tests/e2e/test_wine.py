@@ -97,8 +97,8 @@ class Wine:
         or half shut down. Five idle minutes outlast any pause between steps,
         and end a session a killed test left behind."""
         os.makedirs(self.prefix, exist_ok=True)
-        # It leaves its first process once it listens; the daemon would hold
-        # captured output open for ever.
+        # The command returns once the server listens; the server it leaves
+        # running would hold captured output open.
         subprocess.run(['wineserver', '--persistent=300'], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
         return self.run('wineboot', '--init', timeout=120, check=check)
