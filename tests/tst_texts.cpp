@@ -261,6 +261,7 @@ namespace {
 void verifyCaptionInside(const forms::Label *label)
 {
     const QList<QRectF> drawn = label->captionLines();
+    QVERIFY2(!drawn.isEmpty(), "no caption drawn");
     const QRectF inside = label->contentsRect();
     for (const QRectF &line : drawn) {
         QVERIFY2(inside.left() <= line.left() && line.right() <= inside.right() + 1,

@@ -141,8 +141,8 @@ class Wine:
         return self.typed(where, name, f'/S /D={folder}')
 
     def spawn(self, *args):
-        """`args` running on their own, their output dropped: a program left
-        running would hold Wine.run's output pipes open."""
+        """`args` running on their own, not waited for, their output
+        dropped."""
         return subprocess.Popen(list(args), env=self.env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
 
@@ -384,9 +384,9 @@ class WindowsBuild(unittest.TestCase):
         self.x.focus(chooser)
         self.x.key(*['Down'] * down, 'Return')
         # Welcome, licence (Agree), scope, folder (Install), finish.
+        line_start, line_end = self.sides(language)
         for name in ('welcome', 'licence', 'scope', 'folder'):
             window, path = self.page(caption, f'installer-{language}-{name}')
-            line_start, line_end = self.sides(language)
             if name == 'scope':
                 self.assertEqual(self.ink_side(path), line_start)
             if name != 'welcome':  # a page with a header
