@@ -778,9 +778,14 @@ void FormsTest::creditsWindow()
                 break;
             }
         });
+        QSignalSpy sourceClicks(window->Command2, &QPushButton::clicked);
         QTest::mouseClick(window->Command2, Qt::LeftButton); // returns once closed
 
-        QVERIFY(seen.shown);
+        // Should the credits go unseen: was the click lost, or did they
+        // close before the check found them?
+        QVERIFY2(seen.shown, sourceClicks.isEmpty()
+                                 ? "Source was not clicked"
+                                 : "the credits closed before they were the active modal window");
         QVERIFY(seen.active);
         QVERIFY(seen.frameless);
         QVERIFY(seen.modal);
