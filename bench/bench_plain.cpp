@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using namespace forms;
@@ -67,10 +69,10 @@ int main(int argc, char **argv)
 {
     using namespace forms::form1;
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_qs));
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     QApplication::setFont(makeFont(DialogFont));
     QWidget window(nullptr, bench::MainWindowFlags);
-    window.setWindowTitle(u"Tirvalo"_qs);
+    window.setWindowTitle(u"Tirvalo"_s);
     window.resize(bench::MainWindowSize);
     window.setLayoutDirection(Qt::RightToLeft);
 

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Tirvalo's icon and banner and writes them in the formats the program
 and its installers use: tirvalo.ico (16 and 32 pixels, 16 colours),
-tirvalo-16.png, tirvalo-32.png, tirvalo-64.png and banner.gif.
+tirvalo-16.png to tirvalo-256.png and banner.gif.
 
 Only the Python standard library is used, so the pictures can be redrawn on
 any Debian machine:  python3 resources/generate.py
@@ -253,7 +253,10 @@ def main():
     write_ico(os.path.join(HERE, 'tirvalo.ico'), [big, small])
     write_png(os.path.join(HERE, 'tirvalo-16.png'), small)
     write_png(os.path.join(HERE, 'tirvalo-32.png'), big)
-    write_png(os.path.join(HERE, 'tirvalo-64.png'), scaled(big, 2))
+    # Larger sizes for software centres: the 32-pixel drawing, each pixel
+    # a square block, as sharp as the small ones.
+    for factor in (2, 4, 8):
+        write_png(os.path.join(HERE, f'tirvalo-{32 * factor}.png'), scaled(big, factor))
     write_gif(os.path.join(HERE, 'banner.gif'), banner())
 
 

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using forms::Form1;
 
 using forms::Form2;
@@ -26,9 +28,9 @@ QRect twips(int left, int top, int width, int height)
     return {left / 15, top / 15, width / 15, height / 15};
 }
 
-const QString Never = u"أبدا"_qs;
-const QString Sometimes = u"أحيانا"_qs;
-const QString Always = u"دائما"_qs;
+const QString Never = u"أبدا"_s;
+const QString Sometimes = u"أحيانا"_s;
+const QString Always = u"دائما"_s;
 
 // Which element of Option0 carries which caption, by item: never, sometimes,
 // always. This restates forms/form1_layout.h on purpose: the tests check the
@@ -90,7 +92,7 @@ void dismissNextBox(SeenBox &seen)
         seen.shown = true;
         seen.text = box->text();
         seen.title = box->windowTitle();
-        if (auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_qs))
+        if (auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_s))
             seen.alignment = label->alignment();
         seen.direction = box->layoutDirection();
         seen.icon = box->icon();
@@ -185,8 +187,8 @@ private slots:
 
 void FormsTest::windowProperties()
 {
-    const QString credit = u"برمجة / فريق Tirvalo     team@tirvalo.example            "_qs;
-    QCOMPARE(window->windowTitle(), QString(45, u' ') + u"Tirvalo"_qs + QString(44, u' ') + credit);
+    const QString credit = u"برمجة / فريق Tirvalo     team@tirvalo.example            "_s;
+    QCOMPARE(window->windowTitle(), QString(45, u' ') + u"Tirvalo"_s + QString(44, u' ') + credit);
     QCOMPARE(window->size(), QSize(792, 573));
     QCOMPARE(window->layoutDirection(), Qt::RightToLeft);
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -210,20 +212,20 @@ void FormsTest::controlsMatchTheLayoutTable_data()
     QTest::addColumn<Qt::LayoutDirection>("direction");
 
     const Qt::LayoutDirection rtl = Qt::RightToLeft, ltr = Qt::LeftToRight;
-    QTest::newRow("Command2") << u"Command2"_qs << twips(600, 480, 975, 495) << u"المصدر"_qs
+    QTest::newRow("Command2") << u"Command2"_s << twips(600, 480, 975, 495) << u"المصدر"_s
                               << QColor(0xC0FFC0) << rtl;
-    QTest::newRow("Command1") << u"Command1"_qs << twips(600, 4920, 1095, 615) << u"التشخيص"_qs
+    QTest::newRow("Command1") << u"Command1"_s << twips(600, 4920, 1095, 615) << u"التشخيص"_s
                               << QColor(0xC0C000) << ltr;
-    QTest::newRow("Command3") << u"Command3"_qs << twips(2760, 1080, 975, 495) << u"خروج"_qs
+    QTest::newRow("Command3") << u"Command3"_s << twips(2760, 1080, 975, 495) << u"خروج"_s
                               << QColor(0xC0FFC0) << rtl;
     QTest::newRow("Label3")
-        << u"Label3"_qs << twips(120, 1440, 2415, 2055)
-        << u"قم بإختيار ما تشعر به بصدق من بين الأختبارات العشرون المعروضة لتتعرف مدى حاجتك لطبيب نفسي و هل تعاني من أكتئاب أم لا ."_qs
+        << u"Label3"_s << twips(120, 1440, 2415, 2055)
+        << u"قم بإختيار ما تشعر به بصدق من بين الأختبارات العشرون المعروضة لتتعرف مدى حاجتك لطبيب نفسي و هل تعاني من أكتئاب أم لا ."_s
         << QColor(0x0000FF) << rtl;
-    QTest::newRow("Label4") << u"Label4"_qs << twips(120, 3840, 2415, 495)
-                            << u"ملاحظة : للحصول على أفضل عرض عدل دقة شاشتك إلى  800 ×600"_qs
+    QTest::newRow("Label4") << u"Label4"_s << twips(120, 3840, 2415, 495)
+                            << u"ملاحظة : للحصول على أفضل عرض عدل دقة شاشتك إلى  800 ×600"_s
                             << QColor(0xFF0000) << rtl;
-    QTest::newRow("Label2") << u"Label2"_qs << twips(0, 5760, 2295, 1695) << QString()
+    QTest::newRow("Label2") << u"Label2"_s << twips(0, 5760, 2295, 1695) << QString()
                             << QColor(0xFF0000) << rtl;
 }
 
@@ -236,9 +238,9 @@ void FormsTest::controlsMatchTheLayoutTable()
     QFETCH(Qt::LayoutDirection, direction);
 
     const std::map<QString, QWidget *> controls{
-        {u"Command1"_qs, window->Command1}, {u"Command2"_qs, window->Command2},
-        {u"Command3"_qs, window->Command3}, {u"Label2"_qs, window->Label2},
-        {u"Label3"_qs, window->Label3},     {u"Label4"_qs, window->Label4}};
+        {u"Command1"_s, window->Command1}, {u"Command2"_s, window->Command2},
+        {u"Command3"_s, window->Command3}, {u"Label2"_s, window->Label2},
+        {u"Label3"_s, window->Label3},     {u"Label4"_s, window->Label4}};
     QWidget *control = controls.at(name);
 
     QCOMPARE(control->parentWidget(), window.get());
@@ -270,7 +272,7 @@ void FormsTest::controlsMatchTheLayoutTable()
         QCOMPARE(textColour(label), colour);
         QVERIFY(!label->autoFillBackground()); // transparent
         QVERIFY(label->alignment() & Qt::AlignHCenter);
-        QCOMPARE(label->frameShape(), name == u"Label4"_qs ? QFrame::Box : QFrame::NoFrame);
+        QCOMPARE(label->frameShape(), name == u"Label4"_s ? QFrame::Box : QFrame::NoFrame);
     }
     // The designed font where it is installed, else the first installed of
     // its named free stand-ins: never whatever fontconfig would pick.
@@ -282,21 +284,21 @@ void FormsTest::controlsMatchTheLayoutTable()
         }
         return QString();
     };
-    QStringList chain{u"MS Sans Serif"_qs, u"Noto Sans Arabic"_qs, u"DejaVu Sans Condensed"_qs,
-                      u"Tahoma"_qs};
-    if (name == u"Label3"_qs)
-        chain = {u"Simplified Arabic"_qs, u"Noto Sans Arabic"_qs, u"KacstNaskh"_qs, u"Tahoma"_qs};
-    if (name == u"Label2"_qs) // bold
-        chain[1] = u"Noto Kufi Arabic"_qs;
+    QStringList chain{u"MS Sans Serif"_s, u"Noto Sans Arabic"_s, u"DejaVu Sans Condensed"_s,
+                      u"Tahoma"_s};
+    if (name == u"Label3"_s)
+        chain[0] = u"Simplified Arabic"_s;
+    if (name == u"Label2"_s) // bold
+        chain[1] = u"Noto Kufi Arabic"_s;
     const QString expected = firstInstalled(chain);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(QFontInfo(control->font()).family(), expected);
     QCOMPARE(control->font().families().first(), expected);
-    if (name == u"Label3"_qs) {
+    if (name == u"Label3"_s) {
         QCOMPARE(control->font().pointSizeF(), 12.0);
         QVERIFY(control->font().bold());
     }
-    if (name == u"Label2"_qs) {
+    if (name == u"Label2"_s) {
         QCOMPARE(control->font().pointSizeF(), 9.75);
         QVERIFY(control->font().bold());
     }
@@ -313,7 +315,7 @@ void FormsTest::itemArraysMatchTheLayoutTable()
         const QRect expected = i < 10 ? twips(6480, 120 + 840 * i, 5295, 735)
                                       : twips(2760, 120 + 840 * (i - 10), 3615, 735);
         QCOMPARE(frame->geometry(), expected);
-        QVERIFY(frame->title().startsWith(u"(%1)"_qs.arg(i)));
+        QVERIFY(frame->title().startsWith(u"(%1)"_s.arg(i)));
         QCOMPARE(background(frame), QColor(0xC0C0FF));
         QCOMPARE(frame->layoutDirection(), Qt::RightToLeft);
 
@@ -430,7 +432,7 @@ void FormsTest::tabStopsAtOneOptionPerItem()
 
     // Once item 1 is answered "always", Tab stops there.
     QTest::mouseClick(window->Option0(4), Qt::LeftButton);
-    QCOMPARE(window->Label1(1)->text(), u"3"_qs);
+    QCOMPARE(window->Label1(1)->text(), u"3"_s);
     window->Option0(0)->setFocus(Qt::MouseFocusReason);
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), window->Option0(4));
@@ -450,7 +452,7 @@ void FormsTest::tabStopsAtOneOptionPerItem()
     QCOMPARE(QApplication::focusWidget(), window->Option0(0));
     QCOMPARE(clicks.size(), 0);
     QStringList expected(20, QString());
-    expected[1] = u"3"_qs;
+    expected[1] = u"3"_s;
     QCOMPARE(scores(*window), expected);
 }
 
@@ -464,7 +466,7 @@ void FormsTest::tabbingThroughAnswersNothing()
     dismissNextBox(seen);
     press(Qt::Key_Space);
     QVERIFY(seen.shown);
-    QCOMPARE(seen.text, u"عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 0)"_qs);
+    QCOMPARE(seen.text, u"عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 0)"_s);
     QCOMPARE(scores(*window), QStringList(20, QString()));
     QVERIFY(window->Label2->text().isEmpty());
 }
@@ -473,10 +475,10 @@ void FormsTest::spaceAnswersTheFocusedOption()
 {
     press(Qt::Key_Space);
     QVERIFY(window->Option0(0)->isChecked());
-    QCOMPARE(window->Label1(0)->text(), u"1"_qs);
+    QCOMPARE(window->Label1(0)->text(), u"1"_s);
     press(Qt::Key_Tab);
     press(Qt::Key_Space); // item 1's first stop is "sometimes"
-    QCOMPARE(window->Label1(1)->text(), u"2"_qs);
+    QCOMPARE(window->Label1(1)->text(), u"2"_s);
     QCOMPARE(window->questionnaire().CurrentItem(), tirvalo::Int16(1));
 }
 
@@ -495,7 +497,7 @@ void FormsTest::pressReleasedOffAnOptionRecordsNothing()
     // Pressed and released on it, it answers.
     QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, 10));
     QCOMPARE(clicks.size(), 1);
-    QCOMPARE(window->Label1(4)->text(), u"3"_qs);
+    QCOMPARE(window->Label1(4)->text(), u"3"_s);
 }
 
 void FormsTest::arrowKeysMoveWithinAnItem()
@@ -507,14 +509,14 @@ void FormsTest::arrowKeysMoveWithinAnItem()
 
     press(Qt::Key_Right);
     QCOMPARE(QApplication::focusWidget(), window->Option0(17));
-    QCOMPARE(window->Label1(5)->text(), u"2"_qs);
+    QCOMPARE(window->Label1(5)->text(), u"2"_s);
     press(Qt::Key_Down);
-    QCOMPARE(window->Label1(5)->text(), u"3"_qs);
+    QCOMPARE(window->Label1(5)->text(), u"3"_s);
     press(Qt::Key_Right); // wraps round
     QCOMPARE(QApplication::focusWidget(), window->Option0(15));
-    QCOMPARE(window->Label1(5)->text(), u"1"_qs);
+    QCOMPARE(window->Label1(5)->text(), u"1"_s);
     press(Qt::Key_Left);
-    QCOMPARE(window->Label1(5)->text(), u"3"_qs);
+    QCOMPARE(window->Label1(5)->text(), u"3"_s);
     QVERIFY(window->Option0(16)->isChecked());
     QCOMPARE(sometimes.size(), 1);
     QCOMPARE(always.size(), 2);
@@ -538,7 +540,7 @@ void FormsTest::pointerMovementOverFrameAndOption()
 
     // An answer goes to its own item whatever the pointer last crossed.
     QTest::keyClick(option5, Qt::Key_Space);
-    QCOMPARE(window->Label1(5)->text(), u"2"_qs);
+    QCOMPARE(window->Label1(5)->text(), u"2"_s);
     QCOMPARE(window->Label1(12)->text(), QString());
     QCOMPARE(window->questionnaire().CurrentItem(), tirvalo::Int16(5));
 }
@@ -554,10 +556,10 @@ void FormsTest::wholeQuestionnaireByMouse()
                          window->Frame1(item)->mapTo(window.get(), QPoint(2, 30)));
         clickWindowAt(at);
     }
-    QCOMPARE(scores(*window).join(QString()), u"11111122222222333333"_qs);
+    QCOMPARE(scores(*window).join(QString()), u"11111122222222333333"_s);
     clickWindowAt(window->Command1->geometry().center());
     QCOMPARE(window->Label2->text(),
-             u"تحتاج إلى تحسين طريقتك في السيطرة على ما تعاني ومساعدة الأهل لك على ذلك "_qs);
+             u"تحتاج إلى تحسين طريقتك في السيطرة على ما تعاني ومساعدة الأهل لك على ذلك "_s);
     QVERIFY(!window->Command1->isEnabled());
 
     // A changed answer clears the verdict and enables Diagnose again.
@@ -565,7 +567,7 @@ void FormsTest::wholeQuestionnaireByMouse()
     QVERIFY(window->Label2->text().isEmpty());
     QVERIFY(window->Command1->isEnabled());
     clickWindowAt(window->Command1->geometry().center());
-    QCOMPARE(window->Label2->text(), u"أنت مصاب بالاكتئاب وتحتاج إلى رعاية وإشراف الطبيب "_qs);
+    QCOMPARE(window->Label2->text(), u"أنت مصاب بالاكتئاب وتحتاج إلى رعاية وإشراف الطبيب "_s);
 }
 
 void FormsTest::wholeQuestionnaireByKeyboard()
@@ -576,9 +578,9 @@ void FormsTest::wholeQuestionnaireByKeyboard()
     for (int item = 1; item < 20; ++item) {
         press(Qt::Key_Tab);
         QCOMPARE(window->Label1(item)->text(), QString());
-        for (int guard = 0; guard < 3 && window->Label1(item)->text() != u"3"_qs; ++guard)
+        for (int guard = 0; guard < 3 && window->Label1(item)->text() != u"3"_s; ++guard)
             press(Qt::Key_Right);
-        QCOMPARE(window->Label1(item)->text(), u"3"_qs);
+        QCOMPARE(window->Label1(item)->text(), u"3"_s);
     }
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), window->Command1);
@@ -586,7 +588,7 @@ void FormsTest::wholeQuestionnaireByKeyboard()
     // 1 + 19 x 3 = 58
     QCOMPARE(window->questionnaire().TotalScore(), tirvalo::Int16(58));
     QCOMPARE(window->Label2->text(),
-             u"أنت مصاب بالاكتئاب بشكل جدي ويحتاج الأمر إلى مراجعة الطبيب حالا "_qs);
+             u"أنت مصاب بالاكتئاب بشكل جدي ويحتاج الأمر إلى مراجعة الطبيب حالا "_s);
     QVERIFY(!window->Command1->isEnabled());
     QVERIFY(QApplication::focusWidget() != window->Command1);
 }
@@ -602,13 +604,13 @@ void FormsTest::incompleteAnswersBox()
     diagnose();
 
     QVERIFY(seen.shown);
-    QCOMPARE(seen.text, u"عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 2)"_qs);
-    QCOMPARE(seen.title, u"خطـــأ"_qs);
+    QCOMPARE(seen.text, u"عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 2)"_s);
+    QCOMPARE(seen.title, u"خطـــأ"_s);
     QCOMPARE(seen.alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
     QCOMPARE(seen.direction, Qt::RightToLeft);
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.buttons, 1);
-    QCOMPARE(seen.ok, u"حسنًا"_qs); // Qt's own Arabic string, loaded with the first box
+    QCOMPARE(seen.ok, u"حسنًا"_s); // Qt's own Arabic string, loaded with the first box
     QCOMPARE(state(), before);
 }
 
@@ -618,7 +620,7 @@ void FormsTest::assistiveToggleRecordsLikeAClick()
     QSignalSpy clicks(option, &forms::Option::Click);
     option->toggle(); // what an accessibility "toggle" action calls
     QCOMPARE(clicks.size(), 1);
-    QCOMPARE(window->Label1(7)->text(), u"3"_qs);
+    QCOMPARE(window->Label1(7)->text(), u"3"_s);
 }
 
 enum class CloseMain { Esc, EscOnDiagnose, SpaceOnExit, ReturnOnExit, EnterOnExit, CloseRequest };
@@ -678,8 +680,8 @@ void FormsTest::farewellOnEveryCloseRequest()
     QVERIFY(seen.shown);
     QCOMPARE(
         seen.text,
-        u"نتمنى لك صحة نفسية و جسدية جيدة .. عاود التجربة بعد فترة و ستجد تحسنا إن شاء الله"_qs);
-    QCOMPARE(seen.title, u"إلى اللقاء"_qs);
+        u"نتمنى لك صحة نفسية و جسدية جيدة .. عاود التجربة بعد فترة و ستجد تحسنا إن شاء الله"_s);
+    QCOMPARE(seen.title, u"إلى اللقاء"_s);
     QCOMPARE(seen.alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
     QCOMPARE(seen.direction, Qt::LeftToRight);
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
@@ -751,7 +753,7 @@ void FormsTest::creditsWindow()
             // is checked for it from outside.
             QTest::keyClick(window->windowHandle(), Qt::Key_Space);
 #endif
-            seen.blocked = window->Label1(3)->text() == u"3"_qs &&
+            seen.blocked = window->Label1(3)->text() == u"3"_s &&
                            window->findChildren<Form2 *>().size() == 1 && credits->isVisible();
 
             // A Wayland compositor activates the clicked main window all the
@@ -798,9 +800,9 @@ void FormsTest::creditsWindow()
         QCOMPARE(
             seen.texts,
             (QStringList{
-                u"فكرة  فريق Tirvalo          Tirvalo team "_qs,
-                u"برمجة / فريق Tirvalo      team@tirvalo.example      مهندسو برمجيات     مطورو تطبيقات سطح المكتب "_qs,
-                u"رجوع"_qs, u"Form2"_qs}));
+                u"فكرة  فريق Tirvalo          Tirvalo team "_s,
+                u"برمجة / فريق Tirvalo      team@tirvalo.example      مهندسو برمجيات     مطورو تطبيقات سطح المكتب "_s,
+                u"رجوع"_s, u"Form2"_s}));
         // Only the author's credit reads right to left, although Qt's Arabic
         // strings turn the application's direction round.
         QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
@@ -830,7 +832,7 @@ void FormsTest::impossibleIndexIsReportedNotThrown()
 
 void FormsTest::bannerAndIcon()
 {
-    QFile gif(u":/banner.gif"_qs);
+    QFile gif(u":/banner.gif"_s);
     QVERIFY(gif.open(QIODevice::ReadOnly));
     const QByteArray data = gif.readAll();
     const auto word = [&data](int at) { return quint8(data[at]) | quint8(data[at + 1]) << 8; };
@@ -839,7 +841,7 @@ void FormsTest::bannerAndIcon()
     QCOMPARE(word(8), 60);
     QCOMPARE(forms::gifImageRect(data), QRect(1, 3, 139, 49));
     QVERIFY(data.contains(QByteArray("\x21\xf9\x04\x01", 4))); // a transparent colour
-    QImageReader reader(u":/banner.gif"_qs);
+    QImageReader reader(u":/banner.gif"_s);
     const QImage image = reader.read();
     QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
     QVERIFY(image.hasAlphaChannel());
@@ -861,18 +863,18 @@ void FormsTest::spokenForm_data()
 {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("item caption") << u"(0)   يسيطر علي الشعور بالذنب ."_qs
-                                  << u"0 يسيطر علي الشعور بالذنب"_qs;
+    QTest::newRow("item caption") << u"(0)   يسيطر علي الشعور بالذنب ."_s
+                                  << u"0 يسيطر علي الشعور بالذنب"_s;
     QTest::newRow("double spaces, trailing space")
-        << u"(2)   أشعر بأني فقدت القدرة على إظهار أو تقبل  عواطف "_qs
-        << u"2 أشعر بأني فقدت القدرة على إظهار أو تقبل عواطف"_qs;
+        << u"(2)   أشعر بأني فقدت القدرة على إظهار أو تقبل  عواطف "_s
+        << u"2 أشعر بأني فقدت القدرة على إظهار أو تقبل عواطف"_s;
     QTest::newRow("dots between phrases, bracketed number")
-        << u"عفوا .. ولكن إدخالاتك ناقصة .. راجع الأختبار رقم ( 0)"_qs
-        << u"عفوا ولكن إدخالاتك ناقصة راجع الأختبار رقم 0"_qs;
+        << u"عفوا .. ولكن إدخالاتك ناقصة .. راجع الأختبار رقم ( 0)"_s
+        << u"عفوا ولكن إدخالاتك ناقصة راجع الأختبار رقم 0"_s;
     QTest::newRow("colon, slash; signs inside words stay")
-        << u"ملاحظة : عدل دقة شاشتك إلى  800 ×600 / team@tirvalo.example"_qs
-        << u"ملاحظة عدل دقة شاشتك إلى 800 ×600 team@tirvalo.example"_qs;
-    QTest::newRow("sentence end stays") << u"Tirvalo team."_qs << u"Tirvalo team."_qs;
+        << u"ملاحظة : عدل دقة شاشتك إلى  800 ×600 / team@tirvalo.example"_s
+        << u"ملاحظة عدل دقة شاشتك إلى 800 ×600 team@tirvalo.example"_s;
+    QTest::newRow("sentence end stays") << u"Tirvalo team."_s << u"Tirvalo team."_s;
     QTest::newRow("nothing") << QString() << QString();
 }
 
@@ -887,15 +889,15 @@ void FormsTest::mainWindowForScreenReaders()
 {
     // Named by its title; the instructions and note are its description
     // until the window is first left, then the credit is.
-    QCOMPARE(window->accessibleName(), u"Tirvalo"_qs);
-    const QString opening = forms::spokenForm(window->Label3->text()) + u". "_qs +
+    QCOMPARE(window->accessibleName(), u"Tirvalo"_s);
+    const QString opening = forms::spokenForm(window->Label3->text()) + u". "_s +
                             forms::spokenForm(window->Label4->text());
     QCOMPARE(window->accessibleDescription(), opening);
     auto other = std::make_unique<QWidget>();
     other->show();
     other->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(other.get()));
-    const QString credit = u"برمجة فريق Tirvalo team@tirvalo.example"_qs;
+    const QString credit = u"برمجة فريق Tirvalo team@tirvalo.example"_s;
     QCOMPARE(window->accessibleDescription(), credit);
     reactivate();
     QCOMPARE(window->accessibleDescription(), credit);

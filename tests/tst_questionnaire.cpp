@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace tirvalo;
 
 namespace {
@@ -82,7 +84,7 @@ void QuestionnaireTest::itemCaptionsHaveTheirShape_data()
     QTest::addColumn<int>("item");
     QTest::addColumn<QString>("ending");
     for (int item = 0; item < ItemCount; ++item)
-        QTest::addRow("item %d", item) << item << (item == 2 ? u" "_qs : u" ."_qs);
+        QTest::addRow("item %d", item) << item << (item == 2 ? u" "_s : u" ."_s);
 }
 
 void QuestionnaireTest::itemCaptionsHaveTheirShape()
@@ -91,7 +93,7 @@ void QuestionnaireTest::itemCaptionsHaveTheirShape()
     QFETCH(QString, ending);
     const QString caption = q(ItemCaptions[item]);
 
-    const QString number = u"(%1)"_qs.arg(item);
+    const QString number = u"(%1)"_s.arg(item);
     QVERIFY2(caption.startsWith(number), qPrintable(caption));
     const int spaces = item == 1 ? 4 : 3;
     QCOMPARE(caption.mid(number.size(), spaces), QString(spaces, u' '));
@@ -132,12 +134,12 @@ void QuestionnaireTest::captionAloneDecidesScore_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("scoreText"); // empty: nothing may be written
 
-    QTest::newRow("always") << 0 << u"دائما"_qs << u"3"_qs;
-    QTest::newRow("sometimes") << 2 << u"أحيانا"_qs << u"2"_qs;
-    QTest::newRow("never") << 1 << u"أبدا"_qs << u"1"_qs;
-    QTest::newRow("trailing space") << 0 << u"دائما "_qs << QString();
-    QTest::newRow("alif without hamza") << 1 << u"ابدا"_qs << QString();
-    QTest::newRow("latin") << 2 << u"always"_qs << QString();
+    QTest::newRow("always") << 0 << u"دائما"_s << u"3"_s;
+    QTest::newRow("sometimes") << 2 << u"أحيانا"_s << u"2"_s;
+    QTest::newRow("never") << 1 << u"أبدا"_s << u"1"_s;
+    QTest::newRow("trailing space") << 0 << u"دائما "_s << QString();
+    QTest::newRow("alif without hamza") << 1 << u"ابدا"_s << QString();
+    QTest::newRow("latin") << 2 << u"always"_s << QString();
     QTest::newRow("empty") << 0 << QString() << QString();
 }
 
@@ -160,10 +162,10 @@ void QuestionnaireTest::captionAloneDecidesScore()
 
     QStringList expected;
     if (!scoreText.isEmpty())
-        expected << u"Label1(6)="_qs + scoreText;
-    expected << u"Command1 enabled"_qs << u"Label2="_qs;
+        expected << u"Label1(6)="_s + scoreText;
+    expected << u"Command1 enabled"_s << u"Label2="_s;
     QCOMPARE(q(s.window.log), expected);
-    QCOMPARE(q(s.window.scores[item]), scoreText.isEmpty() ? u"1"_qs : scoreText);
+    QCOMPARE(q(s.window.scores[item]), scoreText.isEmpty() ? u"1"_s : scoreText);
     QCOMPARE(s.logic.TotalScore(), Int16(0));
 }
 
@@ -204,11 +206,11 @@ void QuestionnaireTest::verdictAtBandEdges_data()
     QTest::addColumn<int>("total");
     QTest::addColumn<QString>("verdict");
 
-    const QString band1 = u"أنت مصاب بالاكتئاب بشكل جدي ويحتاج الأمر إلى مراجعة الطبيب حالا "_qs;
-    const QString band2 = u"أنت مصاب بالاكتئاب وتحتاج إلى رعاية وإشراف الطبيب "_qs;
+    const QString band1 = u"أنت مصاب بالاكتئاب بشكل جدي ويحتاج الأمر إلى مراجعة الطبيب حالا "_s;
+    const QString band2 = u"أنت مصاب بالاكتئاب وتحتاج إلى رعاية وإشراف الطبيب "_s;
     const QString band3 =
-        u"تحتاج إلى تحسين طريقتك في السيطرة على ما تعاني ومساعدة الأهل لك على ذلك "_qs;
-    const QString band4 = u"أنت في صحة جيدة "_qs;
+        u"تحتاج إلى تحسين طريقتك في السيطرة على ما تعاني ومساعدة الأهل لك على ذلك "_s;
+    const QString band4 = u"أنت في صحة جيدة "_s;
 
     QTest::newRow("20 all never") << 20 << band4;
     QTest::newRow("30") << 30 << band4;
@@ -231,7 +233,7 @@ void QuestionnaireTest::verdictAtBandEdges()
     s.logic.Command1_Click();
 
     QCOMPARE(s.logic.TotalScore(), Int16(total));
-    QCOMPARE(q(s.window.log), (QStringList{u"Label2="_qs + verdict, u"Command1 disabled"_qs}));
+    QCOMPARE(q(s.window.log), (QStringList{u"Label2="_s + verdict, u"Command1 disabled"_s}));
     QVERIFY(s.window.messages.empty());
 }
 
@@ -260,8 +262,8 @@ void QuestionnaireTest::firstUnansweredItemIsNamed()
 
     QCOMPARE(s.window.messages.size(), size_t(1));
     const ShownMessage &box = s.window.messages.front();
-    QVERIFY2(q(box.text).endsWith(u"( %1)"_qs.arg(named)), qPrintable(q(box.text)));
-    QCOMPARE(q(box.title), u"خطـــأ"_qs);
+    QVERIFY2(q(box.text).endsWith(u"( %1)"_s.arg(named)), qPrintable(q(box.text)));
+    QCOMPARE(q(box.title), u"خطـــأ"_s);
     QCOMPARE(static_cast<std::uint32_t>(box.style), 0x180000u);
 }
 
@@ -271,10 +273,10 @@ void QuestionnaireTest::incompleteMessageInFull()
     s.logic.Command1_Click(); // nothing answered at all
     QCOMPARE(s.window.messages.size(), size_t(1));
     QCOMPARE(q(s.window.messages.front().text),
-             u"عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 0)"_qs);
+             u"عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 0)"_s);
 
     QCOMPARE(q(incompleteMessage(12)),
-             u"عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 12)"_qs);
+             u"عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 12)"_s);
 }
 
 void QuestionnaireTest::failedCheckChangesNothing()
@@ -287,7 +289,7 @@ void QuestionnaireTest::failedCheckChangesNothing()
 
     s.logic.Command1_Click();
 
-    QCOMPARE(q(s.window.log), QStringList{u"message"_qs});
+    QCOMPARE(q(s.window.log), QStringList{u"message"_s});
     QCOMPARE(s.logic.TotalScore(), Int16(0));
     QVERIFY(s.window.result.empty());
     QVERIFY(s.window.diagnoseEnabled);
@@ -302,7 +304,7 @@ void QuestionnaireTest::reansweringClearsVerdictAndTotalsAfresh()
     QVERIFY(!s.window.diagnoseEnabled);
 
     // The last item holds "1" after a total of 40: one point more is band 2.
-    QCOMPARE(q(s.window.scores[19]), u"1"_qs);
+    QCOMPARE(q(s.window.scores[19]), u"1"_s);
     s.answer(19, Sometimes);
     QVERIFY(s.window.result.empty());
     QVERIFY(s.window.diagnoseEnabled);
@@ -319,11 +321,11 @@ void QuestionnaireTest::scoreValueReadsDecimalCaptions_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<double>("value");
 
-    QTest::newRow("1") << u"1"_qs << 1.0;
-    QTest::newRow("2") << u"2"_qs << 2.0;
-    QTest::newRow("3") << u"3"_qs << 3.0;
+    QTest::newRow("1") << u"1"_s << 1.0;
+    QTest::newRow("2") << u"2"_s << 2.0;
+    QTest::newRow("3") << u"3"_s << 3.0;
     QTest::newRow("empty") << QString() << 0.0;
-    QTest::newRow("not a number") << u"أبدا"_qs << 0.0;
+    QTest::newRow("not a number") << u"أبدا"_s << 0.0;
 }
 
 void QuestionnaireTest::scoreValueReadsDecimalCaptions()

@@ -15,6 +15,8 @@
 #include <array>
 #include <random>
 
+using namespace Qt::StringLiterals;
+
 using forms::Form1;
 
 namespace {
@@ -35,8 +37,8 @@ QString brokenInvariant(const Form1 &w)
     bool complete = true;
     for (int item = 0; item < tirvalo::ItemCount; ++item) {
         const QString score = w.Label1(item)->text();
-        if (!(score.isEmpty() || score == u"1"_qs || score == u"2"_qs || score == u"3"_qs))
-            return u"Label1(%1) holds %2"_qs.arg(item).arg(score);
+        if (!(score.isEmpty() || score == u"1"_s || score == u"2"_s || score == u"3"_s))
+            return u"Label1(%1) holds %2"_s.arg(item).arg(score);
         // Only the person answers: an option is selected exactly when its
         // item holds a score, however the focus wandered.
         int checked = 0;
@@ -46,12 +48,12 @@ QString brokenInvariant(const Form1 &w)
                 continue;
             ++checked;
             if (score.isEmpty())
-                return u"item %1 shows %2, which nobody recorded"_qs.arg(item).arg(option->text());
-            const bool agrees = (option->text() == u"أبدا"_qs && score == u"1"_qs) ||
-                                (option->text() == u"أحيانا"_qs && score == u"2"_qs) ||
-                                (option->text() == u"دائما"_qs && score == u"3"_qs);
+                return u"item %1 shows %2, which nobody recorded"_s.arg(item).arg(option->text());
+            const bool agrees = (option->text() == u"أبدا"_s && score == u"1"_s) ||
+                                (option->text() == u"أحيانا"_s && score == u"2"_s) ||
+                                (option->text() == u"دائما"_s && score == u"3"_s);
             if (!agrees)
-                return u"item %1 shows %2 but scores %3"_qs.arg(item).arg(option->text(), score);
+                return u"item %1 shows %2 but scores %3"_s.arg(item).arg(option->text(), score);
         }
         if (score.isEmpty()) {
             complete = false;
@@ -59,7 +61,7 @@ QString brokenInvariant(const Form1 &w)
         }
         sum += score.toInt();
         if (checked != 1)
-            return u"item %1 is answered but shows %2 options selected"_qs.arg(item).arg(checked);
+            return u"item %1 is answered but shows %2 options selected"_s.arg(item).arg(checked);
     }
 
     const QString verdict = w.Label2->text();
@@ -68,17 +70,17 @@ QString brokenInvariant(const Form1 &w)
             std::find_if(tirvalo::Verdicts.begin(), tirvalo::Verdicts.end(),
                          [&verdict](std::string_view v) { return forms::text(v) == verdict; });
         if (known == tirvalo::Verdicts.end())
-            return u"Label2 shows an unknown text"_qs;
+            return u"Label2 shows an unknown text"_s;
         if (w.Command1->isEnabled())
-            return u"a verdict is shown while Diagnose is enabled"_qs;
+            return u"a verdict is shown while Diagnose is enabled"_s;
         if (!complete)
-            return u"a verdict is shown while an item is unanswered"_qs;
+            return u"a verdict is shown while an item is unanswered"_s;
         const int band1 = sum > 50 ? 0 : sum > 40 ? 1 : sum > 30 ? 2 : 3;
         if (known - tirvalo::Verdicts.begin() != band1)
-            return u"the verdict does not match the total %1"_qs.arg(sum);
+            return u"the verdict does not match the total %1"_s.arg(sum);
     }
     if (w.Command1->isEnabled() && w.questionnaire().TotalScore() != 0)
-        return u"Diagnose is enabled with a total of %1"_qs.arg(w.questionnaire().TotalScore());
+        return u"Diagnose is enabled with a total of %1"_s.arg(w.questionnaire().TotalScore());
     return {};
 }
 
@@ -157,9 +159,9 @@ void StormTest::survivesASeededStorm()
         }
         const QString broken = brokenInvariant(window);
         QVERIFY2(broken.isEmpty(),
-                 qPrintable(u"seed %1, step %2: %3"_qs.arg(seed).arg(step).arg(broken)));
+                 qPrintable(u"seed %1, step %2: %3"_s.arg(seed).arg(step).arg(broken)));
         QVERIFY2(window.isVisible(),
-                 qPrintable(u"seed %1, step %2: the window closed"_qs.arg(seed).arg(step)));
+                 qPrintable(u"seed %1, step %2: the window closed"_s.arg(seed).arg(step)));
     }
     qInfo("survived %d events (%d message boxes, %d credits windows)", Steps, boxes, credits);
 

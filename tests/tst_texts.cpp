@@ -16,6 +16,8 @@
 
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool carriesMark(QChar c)
@@ -116,7 +118,7 @@ void keep(const Render &marked, const Render &plain, const QString &word)
     painter.drawImage(0, 0, marked.image);
     painter.drawImage(0, marked.image.height(), plain.image);
     painter.end();
-    pair.scaled(pair.size() * 6).save(folder + u"/lost-"_qs + word + u".png"_qs);
+    pair.scaled(pair.size() * 6).save(folder + u"/lost-"_s + word + u".png"_s);
 }
 
 // The words of `text` whose marks do not stand apart from their letter: a
@@ -199,7 +201,7 @@ void TextsTest::marksStandApart()
     QFETCH(QString, text);
     QFETCH(QFont, font);
     const QStringList lost = lostMarks(text, font);
-    QVERIFY2(lost.isEmpty(), qPrintable(QFontInfo(font).family() + u": "_qs + lost.join(u' ')));
+    QVERIFY2(lost.isEmpty(), qPrintable(QFontInfo(font).family() + u": "_s + lost.join(u' ')));
 }
 
 void TextsTest::everyLetterHasAGlyph()
@@ -228,11 +230,11 @@ void TextsTest::theMarkTestSeesALostMark_data()
         f.setHintingPreference(hinting);
         return f;
     };
-    // The fonts the window had before: a hamza blurred into the alef by
-    // synthetic bold, and one that is a three-pixel bump on it.
+    // The fallback when Noto is missing: its hamza is a three-pixel bump on
+    // the alef, and in bold it merges into it.
     const QString instructions = text(forms::form1::Label3.caption);
-    QTest::newRow("KacstNaskh, 16 px bold")
-        << font("KacstNaskh", 16, true, QFont::PreferDefaultHinting) << instructions;
+    QTest::newRow("DejaVu Sans Condensed, 16 px bold")
+        << font("DejaVu Sans Condensed", 16, true, QFont::PreferDefaultHinting) << instructions;
     QTest::newRow("DejaVu Sans Condensed, 11 px")
         << font("DejaVu Sans Condensed", 11, false, QFont::PreferDefaultHinting) << instructions;
     // Noto Sans Arabic where it is not used: hinted at 11 px, its madda

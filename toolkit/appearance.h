@@ -71,8 +71,8 @@ struct FontFamilies {
 // In bold at 13 px its hamza below hangs from the alef's foot, so there
 // Noto Kufi Arabic Bold stands in, lightly hinted, every mark clear of its
 // letter; it is wider, and the verdicts still fit their label.
-// KacstNaskh and DejaVu Sans serve a system without them, where the marks
-// blur but nothing shows as boxes; Tahoma, which every Windows has, serves
+// DejaVu Sans serves a system without them, where the marks blur but
+// nothing shows as boxes; Tahoma, which every Windows has, serves
 // tirvalo.exe copied without the fonts its installer puts beside it.
 inline constexpr FontFamilies MsSansSerif{
     {"MS Sans Serif", "Noto Sans Arabic", "DejaVu Sans Condensed", "Tahoma"},
@@ -89,7 +89,7 @@ inline constexpr FontFamilies MsSansSerifBold{
     0.0,
     QFont::PreferVerticalHinting};
 inline constexpr FontFamilies SimplifiedArabic{
-    {"Simplified Arabic", "Noto Sans Arabic", "KacstNaskh", "Tahoma"},
+    {"Simplified Arabic", "Noto Sans Arabic", "DejaVu Sans Condensed", "Tahoma"},
     1.06,
     0.49,
     85,

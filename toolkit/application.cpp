@@ -41,7 +41,6 @@ void keepKeyboardWithModal(QWindow *focused)
     if (!modal || !modal->isVisible() || !focused || focused == modal->windowHandle() ||
         focused->transientParent() == modal->windowHandle())
         return;
-    QApplication::setActiveWindow(modal);
     modal->activateWindow();
 }
 

@@ -35,7 +35,7 @@ class Packaging(unittest.TestCase):
                              os.path.join(share, 'applications', 'tirvalo.desktop')), '')
         run('appstreamcli', 'validate', '--no-net',
             os.path.join(share, 'metainfo', 'org.example.tirvalo.metainfo.xml'))
-        for size in (16, 32, 64):
+        for size in (16, 32, 64, 128, 256):
             icon = os.path.join(share, 'icons', 'hicolor', f'{size}x{size}', 'apps', 'tirvalo.png')
             self.assertEqual(run('identify', '-format', '%wx%h', icon), f'{size}x{size}')
 
@@ -44,7 +44,7 @@ class Packaging(unittest.TestCase):
         run('cpack', '-G', 'DEB', '-B', out, '--config', os.path.join(BUILD, 'CPackConfig.cmake'))
         deb, = glob.glob(os.path.join(out, '*.deb'))
         depends = run('dpkg-deb', '-f', deb, 'Depends')
-        for needed in ('libqt6widgets6', 'libqt6gui6', 'fonts-noto-core', 'fonts-kacst', 'fonts-dejavu-extra',
+        for needed in ('libqt6widgets6', 'libqt6gui6', 'fonts-noto-core', 'fonts-dejavu-extra',
                        'qt6-translations-l10n'):
             self.assertIn(needed, depends)
         # Only recommended: on a Wayland desktop without XWayland.

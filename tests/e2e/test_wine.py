@@ -35,8 +35,7 @@ CUSTOM_FOLDER = 'C:\\Tirvalo Test\\تيرفالو'
 
 
 # Wine's own fonts (Debian's fonts-wine): Tahoma, which has Arabic, MS Sans
-# Serif and a few more, as a Windows machine has its own and neither DejaVu
-# nor Kacst.
+# Serif and a few more, as a Windows machine has its own and not DejaVu.
 WINE_FONTS = '/usr/share/wine/fonts'
 
 
@@ -249,9 +248,9 @@ class WindowsBuild(unittest.TestCase):
         for part in ('tirvalo.exe', 'uninstall.exe', 'LICENSE.txt',
                      'fonts/NotoSansArabic-Regular.ttf', 'fonts/NotoSansArabic-Bold.ttf',
                      'fonts/NotoKufiArabic-Bold.ttf',
-                     'fonts/Noto-LICENSE.txt', 'fonts/KacstNaskh.ttf',
+                     'fonts/Noto-LICENSE.txt',
                      'fonts/DejaVuSansCondensed.ttf', 'fonts/DejaVu-LICENSE.txt',
-                     'fonts/KacstNaskh-LICENSE.txt', 'translations/qtbase_ar.qm'):
+                     'translations/qtbase_ar.qm'):
             self.assertTrue(os.path.exists(os.path.join(folder, part)), part)
         menu = self.wine.unix_path(Wine.START_MENU_LINK)
         self.assertTrue(os.path.exists(menu), 'no Start-menu entry')
@@ -321,7 +320,7 @@ class WindowsBuild(unittest.TestCase):
         self.assertEqual(refused.returncode, 2, refused.stderr[-2000:])
         refused = self.wine.run('wine', INSTALLER, '/S', timeout=120, check=False)
         self.assertEqual(refused.returncode, 2, refused.stderr[-2000:])
-        for part in ('tirvalo.exe', 'uninstall.exe', 'fonts/KacstNaskh.ttf'):
+        for part in ('tirvalo.exe', 'uninstall.exe', 'fonts/NotoSansArabic-Regular.ttf'):
             self.assertTrue(os.path.exists(os.path.join(folder, part)), part)
         self.assertEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
 
