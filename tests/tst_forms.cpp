@@ -4,6 +4,7 @@
 #include "Form1.h"
 #include "Form2.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QImageReader>
@@ -183,6 +184,7 @@ private slots:
     void spokenForm_data();
     void spokenForm();
     void mainWindowForScreenReaders();
+    void formKindIsItsRoleWhenAsked();
 };
 
 void FormsTest::windowProperties()
@@ -902,6 +904,18 @@ void FormsTest::mainWindowForScreenReaders()
     reactivate();
     QCOMPARE(window->accessibleDescription(), credit);
     QCOMPARE(QLocale().language(), QLocale::Arabic); // what AT-SPI's GetLocale answers
+}
+
+void FormsTest::formKindIsItsRoleWhenAsked()
+{
+    // Qt may make a form's interface before the form is told its kind (Qt
+    // 6.8 does, while the credits are built); the role must follow.
+    forms::Form form;
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&form);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Window);
+    form.setKind(forms::Form::Kind::Dialog);
+    QCOMPARE(accessible->role(), QAccessible::Dialog);
 }
 
 #include "tst_forms.moc"

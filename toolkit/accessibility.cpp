@@ -20,10 +20,16 @@ namespace {
 // (instructions, notes, credits) are what a person needs to hear first.
 class FormAccessible : public QAccessibleWidget {
 public:
-    explicit FormAccessible(Form *form)
-        : QAccessibleWidget(form, form->kind() == Form::Kind::Dialog ? QAccessible::Dialog
-                                                                     : QAccessible::Window)
-    {}
+    explicit FormAccessible(Form *form) : QAccessibleWidget(form) {}
+
+    // Asked each time: Qt may make this interface while the form is still
+    // being built, before it is told its kind.
+    QAccessible::Role role() const override
+    {
+        return static_cast<const Form *>(widget())->kind() == Form::Kind::Dialog
+                   ? QAccessible::Dialog
+                   : QAccessible::Window;
+    }
 
     int childCount() const override { return int(controls().size()); }
 

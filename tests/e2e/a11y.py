@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the program's accessibility tree over AT-SPI, as a screen reader does."""
 
+import json
 import subprocess
 
 import pyatspi
@@ -34,8 +35,21 @@ def children(node):
     return [node.getChildAtIndex(i) for i in range(node.childCount)]
 
 
+# Roles by AT-SPI's numbers: their names change between releases (Debian
+# 13's at-spi2-core says "button" where Debian 12's says "push button").
+ALERT = pyatspi.ROLE_ALERT
+DIALOG = pyatspi.ROLE_DIALOG
+FRAME = pyatspi.ROLE_FRAME
+LABEL = pyatspi.ROLE_LABEL
+NOTIFICATION = pyatspi.ROLE_NOTIFICATION
+PANEL = pyatspi.ROLE_PANEL
+PUSH_BUTTON = pyatspi.ROLE_PUSH_BUTTON
+RADIO_BUTTON = pyatspi.ROLE_RADIO_BUTTON
+STATUS_BAR = pyatspi.ROLE_STATUS_BAR
+
+
 def role(node):
-    return node.getRoleName()
+    return node.getRole()
 
 
 def name(node):
@@ -71,26 +85,32 @@ def application_locale(pid):
     """What the program of process `pid` answers to AT-SPI's GetLocale, for
     the messages category, asked on the accessibility bus as a screen reader
     asks it."""
-    run = lambda *args: subprocess.run(args, capture_output=True, text=True,
-                                       check=True).stdout
-    address = run('busctl', '--user', 'call', 'org.a11y.Bus', '/org/a11y/bus', 'org.a11y.Bus',
-                  'GetAddress').split('"')[1]
-    names = [line.split() for line in run('busctl', f'--address={address}', 'list').splitlines()]
-    name, = [n[0] for n in names[1:] if len(n) > 1 and n[1] == str(pid)]
-    reply = run('busctl', f'--address={address}', 'call', name,
-                '/org/a11y/atspi/accessible/root', 'org.a11y.atspi.Application', 'GetLocale',
-                'u', '5')
-    return reply.split('"')[1]
+    def call(*args, check=True):
+        done = subprocess.run(['busctl', *args, '--json=short'], capture_output=True, text=True,
+                              check=check)
+        return json.loads(done.stdout)['data'] if done.returncode == 0 else None
+    address, = call('--user', 'call', 'org.a11y.Bus', '/org/a11y/bus', 'org.a11y.Bus',
+                    'GetAddress')
+    bus = (f'--address={address}', 'call', 'org.freedesktop.DBus', '/org/freedesktop/DBus',
+           'org.freedesktop.DBus')
+    # By the bus's own word on each connection's process (busctl's listing
+    # shows none on some releases); a connection may end while asked.
+    names, = call(*bus, 'ListNames')
+    name, = [n for n in names if n.startswith(':')
+             and call(*bus, 'GetConnectionUnixProcessID', 's', n, check=False) == [pid]]
+    locale, = call(f'--address={address}', 'call', name, '/org/a11y/atspi/accessible/root',
+                   'org.a11y.atspi.Application', 'GetLocale', 'u', '5')
+    return locale
 
 
-def top_level(app, role_name, title=None):
+def top_level(app, wanted, title=None):
     """The first top-level window of the program with that role (and name)."""
     def find():
         for window in children(app):
-            if role(window) == role_name and (title is None or name(window) == title):
+            if role(window) == wanted and (title is None or name(window) == title):
                 return window
         return None
-    return wait_for(f'a {role_name} on the accessibility bus', find)
+    return wait_for(f'a window of {wanted} on the accessibility bus', find)
 
 
 def toggle(node):

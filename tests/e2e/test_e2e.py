@@ -28,27 +28,27 @@ class Run(unittest.TestCase):
         self.addCleanup(self.app.kill)
         self.tree = a11y.application()
         # The main window reads as a frame named by its title alone.
-        self.main = a11y.top_level(self.tree, 'frame', 'Tirvalo')
+        self.main = a11y.top_level(self.tree, a11y.FRAME, 'Tirvalo')
 
     def shot(self, name):
         self.x.screenshot(os.path.join(ARTIFACTS, f'{self.id().split(".")[-1]}-{name}.png'))
 
     # The accessible controls of the main window, by kind.
     def frames(self):
-        return [c for c in a11y.children(self.main) if a11y.role(c) == 'panel']
+        return [c for c in a11y.children(self.main) if a11y.role(c) == a11y.PANEL]
 
     def options(self, item):
         return a11y.children(self.frames()[item])
 
     def button(self, caption):
         for c in a11y.children(self.main):
-            if a11y.role(c) == 'push button' and a11y.name(c) == caption:
+            if a11y.role(c) == a11y.PUSH_BUTTON and a11y.name(c) == caption:
                 return c
         raise AssertionError(f'no button {caption!r}')
 
     def verdict_label(self):
         # Label2, a notification: screen readers speak it when it changes.
-        verdict, = [c for c in a11y.children(self.main) if a11y.role(c) == 'notification']
+        verdict, = [c for c in a11y.children(self.main) if a11y.role(c) == a11y.NOTIFICATION]
         return verdict
 
     def verdict(self):
@@ -56,7 +56,7 @@ class Run(unittest.TestCase):
 
     def farewell_ends_the_program(self):
         def read(_box):
-            alert = a11y.top_level(self.tree, 'alert', FAREWELL_TITLE)
+            alert = a11y.top_level(self.tree, a11y.ALERT, FAREWELL_TITLE)
             text, = [c for c in a11y.children(alert) if a11y.name(c) == spoken(FAREWELL)]
             self.assertEqual(a11y.text(text), FAREWELL)
             self.assertEqual(a11y.text_direction(text), 'ltr')  # right-aligned only
@@ -150,10 +150,10 @@ class Run(unittest.TestCase):
         self.app.click_twips(*option_point(1, 3))
         self.app.click_twips(*DIAGNOSE)
         box = self.x.window(INCOMPLETE_TITLE)
-        alert = a11y.top_level(self.tree, 'alert', INCOMPLETE_TITLE)
+        alert = a11y.top_level(self.tree, a11y.ALERT, INCOMPLETE_TITLE)
         text, = [c for c in a11y.children(alert) if a11y.name(c) == spoken(incomplete(2))]
         self.assertEqual(a11y.text(text), incomplete(2))
-        self.assertEqual(a11y.role(text), 'label')
+        self.assertEqual(a11y.role(text), a11y.LABEL)
         self.assertEqual(a11y.text_direction(text), 'rtl')
         self.shot('box')
         self.x.focus(box)
@@ -173,7 +173,7 @@ class Run(unittest.TestCase):
             self.assertLessEqual(abs(top + height / 2 - screen_h / 2), 1)
             hints = self.x.prop(credits, '_MOTIF_WM_HINTS').split('=')[-1].split(',')
             self.assertEqual(int(hints[2], 0), 0, 'no decorations')  # flags, functions, decorations
-            dialog = a11y.top_level(self.tree, 'dialog', 'المصدر')
+            dialog = a11y.top_level(self.tree, a11y.DIALOG, 'المصدر')
             self.assertIn('focused', a11y.states(a11y.children(dialog)[-1]))
             self.shot(f'credits-{close}')
 
@@ -208,7 +208,7 @@ class Run(unittest.TestCase):
         for item, frame in enumerate(frames):
             self.assertTrue(a11y.name(frame).startswith(f'{item} '), item)
             options = a11y.children(frame)
-            self.assertEqual([a11y.role(o) for o in options], ['radio button'] * 3)
+            self.assertEqual([a11y.role(o) for o in options], [a11y.RADIO_BUTTON] * 3)
             self.assertEqual([a11y.name(o) for o in options], [NEVER, SOMETIMES, ALWAYS])
             for option in options:
                 self.assertTrue({'enabled', 'focusable', 'showing'} <= a11y.states(option),
@@ -221,18 +221,18 @@ class Run(unittest.TestCase):
         # status bar, which screen readers read on request, with the note as
         # its description), the other buttons; the hidden score boxes are not
         # offered.
-        controls = [c for c in a11y.children(self.main) if a11y.role(c) != 'panel']
+        controls = [c for c in a11y.children(self.main) if a11y.role(c) != a11y.PANEL]
         self.assertEqual([a11y.role(c) for c in controls],
-                         ['push button', 'notification', 'status bar', 'push button',
-                          'push button', 'label'])
-        labels = [c for c in controls if a11y.role(c) in ('label', 'status bar')]
+                         [a11y.PUSH_BUTTON, a11y.NOTIFICATION, a11y.STATUS_BAR, a11y.PUSH_BUTTON,
+                          a11y.PUSH_BUTTON, a11y.LABEL])
+        labels = [c for c in controls if a11y.role(c) in (a11y.LABEL, a11y.STATUS_BAR)]
         self.assertEqual(a11y.description(labels[0]), spoken(NOTE))
         self.assertEqual([a11y.text_direction(l) for l in labels], ['rtl', 'rtl'])
         # The program says it is Arabic: its locale and its texts' language.
         self.assertEqual([a11y.text_attributes(l).get('language') for l in labels], ['ar', 'ar'])
         self.assertEqual([a11y.text(l) for l in labels], [INSTRUCTIONS, NOTE])
         self.assertTrue(a11y.application_locale(self.app.process.pid).startswith('ar'))
-        buttons = [a11y.name(c) for c in controls if a11y.role(c) == 'push button']
+        buttons = [a11y.name(c) for c in controls if a11y.role(c) == a11y.PUSH_BUTTON]
         self.assertEqual(buttons, ['التشخيص', 'المصدر', 'خروج'])
 
         # An option chosen through its accessible action records like a click.
