@@ -67,13 +67,15 @@ struct SeenBox {
     QString ok;
 };
 
-// Arranges for the next modal window to be handed to `act` as soon as it is
-// shown; `act` must close it.
-void onNextModal(std::function<void(QWidget *)> act)
+// Arranges for the next modal window of type Modal to be handed to `act` as
+// soon as it is shown; `act` must close it. Another modal window is passed
+// over, and the wait ends with `owner`, so that one test's wait never acts
+// on a later test's window.
+template <typename Modal> void onNextModal(QObject *owner, std::function<void(Modal *)> act)
 {
-    auto *timer = new QTimer(qApp);
+    auto *timer = new QTimer(owner);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        QWidget *modal = QApplication::activeModalWidget();
+        auto *modal = qobject_cast<Modal *>(QApplication::activeModalWidget());
         if (!modal || !modal->isVisible())
             return;
         timer->stop();
@@ -84,12 +86,9 @@ void onNextModal(std::function<void(QWidget *)> act)
 }
 
 // Records the next message box and presses its OK button.
-void dismissNextBox(SeenBox &seen)
+void dismissNextBox(QObject *owner, SeenBox &seen)
 {
-    onNextModal([&seen](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box)
-            return;
+    onNextModal<QMessageBox>(owner, [&seen](QMessageBox *box) {
         seen.shown = true;
         seen.text = box->text();
         seen.title = box->windowTitle();
@@ -465,7 +464,7 @@ void FormsTest::tabbingThroughAnswersNothing()
         press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), window->Command1);
     SeenBox seen;
-    dismissNextBox(seen);
+    dismissNextBox(window.get(), seen);
     press(Qt::Key_Space);
     QVERIFY(seen.shown);
     QCOMPARE(seen.text, u"عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 0)"_s);
@@ -602,7 +601,7 @@ void FormsTest::incompleteAnswersBox()
     const QStringList before = state();
 
     SeenBox seen;
-    dismissNextBox(seen);
+    dismissNextBox(window.get(), seen);
     diagnose();
 
     QVERIFY(seen.shown);
@@ -646,7 +645,7 @@ void FormsTest::farewellOnEveryCloseRequest()
 
     // Run the event loop as the program does; it must end by itself, with 0.
     SeenBox seen;
-    dismissNextBox(seen);
+    dismissNextBox(window.get(), seen);
     QTimer::singleShot(0, this, [this, how] {
         switch (how) {
         case CloseMain::Esc:
@@ -717,10 +716,7 @@ void FormsTest::creditsWindow()
             QRect back, image;
         } seen;
         reactivate();
-        onNextModal([&, this](QWidget *modal) {
-            auto *credits = qobject_cast<Form2 *>(modal);
-            if (!credits)
-                return;
+        onNextModal<Form2>(window.get(), [&, this](Form2 *credits) {
             // Keys go to the active window, as the credits are once shown;
             // some platforms (Windows) take a moment to say so.
             seen.active = QTest::qWaitForWindowActive(credits);
