@@ -144,7 +144,7 @@ class Path:
     XWAYLAND = None
     ENV = {}
     WAYLAND_PLUGIN = True  # whether Qt's Wayland plugin is installed
-    ROLE = None  # the role weston gives the program's windows
+    ROLES = ()  # the roles weston gives the program's windows, by release
 
     def setUp(self):
         self.x = XServer(1280, 800)
@@ -173,7 +173,7 @@ class Path:
 
     def test_a_session(self):
         try:
-            self.assertEqual(self.weston.view(CAPTION, 60)[4], self.ROLE)
+            self.assertIn(self.weston.view(CAPTION, 60)[4], self.ROLES)
         except Failure:
             raise Failure(f'no main window; the program said: {self.said()!r}; weston said:\n'
                           f'{self.weston.said()}') from None
@@ -185,7 +185,7 @@ class Path:
         # Source: the credits, a transient child of the main window (weston
         # places every new window itself, on a free spot of the screen).
         self.weston.click(left + twips(SOURCE[0]), top + twips(SOURCE[1]))
-        self.assertEqual(self.weston.view('Form2')[4], self.ROLE)
+        self.assertIn(self.weston.view('Form2')[4], self.ROLES)
         credits = self.client('Form2', CREDITS_SIZE, framed=False)
         self.assertTrue(self.transient_for_main('Form2'))
         self.shot('credits')
@@ -207,7 +207,7 @@ class Path:
         # Esc on the main window: the farewell, a transient child too, and OK
         # ends the program with status 0.
         self.weston.key('Escape')
-        self.assertEqual(self.weston.view(FAREWELL_TITLE)[4], self.ROLE)
+        self.assertIn(self.weston.view(FAREWELL_TITLE)[4], self.ROLES)
         self.assertTrue(self.transient_for_main(FAREWELL_TITLE))
         self.shot('farewell')
         self.weston.key('Return')
@@ -233,7 +233,9 @@ class ThroughXWayland(Path, unittest.TestCase):
     manager; weston's own window manager (XWM) places and frames it."""
 
     XWAYLAND = True
-    ROLE = '(null)'  # an X11 window, managed by weston's XWM
+    # An X11 window, managed by weston's XWM: weston 10 (Debian 12) names
+    # no role, weston 14 (Debian 13) says so.
+    ROLES = ('(null)', 'xwayland')
 
     def run_x(self, *args):
         return subprocess.run(args, env=self.weston.env(), capture_output=True, text=True,
@@ -270,7 +272,7 @@ class NativeWithoutXWayland(Path, unittest.TestCase):
     """Without XWayland the program opens natively, as an xdg-shell client."""
 
     XWAYLAND = False
-    ROLE = 'xdg_toplevel'
+    ROLES = ('xdg_toplevel',)
 
     def client(self, title, size, framed=True):
         """A window's client area, from weston's view of it: Qt's own title
