@@ -310,8 +310,13 @@ class Program:
         if accessible:
             environment['QT_LINUX_ACCESSIBILITY_ALWAYS_ON'] = '1'
         environment.update(env or {})
+        # Its output goes to files, not pipes: a program that says more than
+        # a pipe holds (Qt 6.8 warns at each query of a closed window's
+        # objects) would block on a pipe no one reads until it ends.
+        self._streams = [tempfile.TemporaryFile('w+', encoding='utf-8', errors='replace')
+                         for _ in range(2)]
         self.process = subprocess.Popen([*prefix, binary], env=environment,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                                        stdout=self._streams[0], stderr=self._streams[1])
         self.output = None
 
         def shown():
@@ -322,7 +327,7 @@ class Program:
         try:
             self.main = wait_for('the main window', shown, 60)[0]
         except Ended:
-            self.output = self.process.communicate()
+            self._collect()
             raise Failure(f'the program ended before its window showed, with exit code '
                           f'{self.process.returncode}; its last words:\n'
                           f'{last_lines(self.output[1])}') from None
@@ -354,19 +359,30 @@ class Program:
     def click_twips(self, left, top):
         self.x.click(*self.at(left, top))
 
+    def _collect(self):
+        """Keeps (stdout, stderr) in self.output once the program has ended."""
+        self.process.wait()
+        if self.output is None:
+            said = []
+            for stream in self._streams:
+                stream.seek(0)
+                said.append(stream.read())
+                stream.close()
+            self.output = tuple(said)
+
     def wait(self, timeout=TIMEOUT):
         try:
-            out, err = self.process.communicate(timeout=timeout)
+            self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             self.process.kill()
             raise Failure('the program did not end') from None
-        self.output = (out, err)
+        self._collect()
         return self.process.returncode
 
     def kill(self):
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGKILL)
-            self.output = self.process.communicate()
+        self._collect()
 
 
 # Where the options and buttons stand, in twips (left, top) of a point inside.

@@ -60,6 +60,13 @@ def prepare_speech(home):
                         os.path.join(locales, f'{name}.UTF-8')], check=True)
 
 
+def orca_version():
+    """Orca's major version: its words differ from one to the next."""
+    out = subprocess.run(['orca', '--version'], capture_output=True, text=True,
+                         check=True).stdout
+    return int(re.search(r'(\d+)\.\d', out).group(1))  # '43.1', 'Orca version 48.1, ...'
+
+
 def isolated(command):
     """`command` in a process-ID namespace of its own with its own /proc,
     ended with SIGTERM when the returned process is; as a normal user inside
