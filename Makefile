@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Thin wrapper over CMake: `make run` and `make test` set up a fresh Debian 12
+# Thin wrapper over CMake: `make run` and `make test` set up a fresh Debian 12 or 13
 # machine, build, and run the program or every test.
 
 BUILD ?= build

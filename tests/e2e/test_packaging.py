@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Installs into a temporary prefix and builds the Debian package, checks
-both with Debian's validators, and starts the packaged program."""
+both with Debian's validators, and starts the packaged program. In a
+throwaway system (the Debian 13 test root), also installs the packages
+given in TIRVALO_DEBS with apt, runs the program and purges them."""
 
 import glob
 import os
@@ -33,7 +35,7 @@ class Packaging(unittest.TestCase):
         self.assertTrue(os.access(os.path.join(prefix, 'bin', 'tirvalo'), os.X_OK))
         self.assertEqual(run('desktop-file-validate',
                              os.path.join(share, 'applications', 'tirvalo.desktop')), '')
-        run('appstreamcli', 'validate', '--no-net',
+        run('appstreamcli', 'validate', '--pedantic', '--no-net',
             os.path.join(share, 'metainfo', 'org.example.tirvalo.metainfo.xml'))
         for size in (16, 32, 64, 128, 256):
             icon = os.path.join(share, 'icons', 'hicolor', f'{size}x{size}', 'apps', 'tirvalo.png')
@@ -66,6 +68,34 @@ class Packaging(unittest.TestCase):
         x.focus(program.main)
         x.key('Escape')
         self.assertEqual(dismiss_farewell(x, program), 0)
+
+    # Installing touches the system: only where the system is thrown away.
+    @unittest.skipUnless(os.environ.get('TIRVALO_DEBS'), 'installs into the system; '
+                         'tools/debian13/run does it in its throwaway root')
+    def test_apt_installs_runs_and_purges(self):
+        for deb in os.environ['TIRVALO_DEBS'].split():
+            with self.subTest(deb=deb):
+                env = dict(os.environ, DEBIAN_FRONTEND='noninteractive')
+                said = run('apt-get', 'install', '-y', os.path.abspath(deb), env=env)
+                # Everything it needs is there already: it alone is new.
+                self.assertIn(' 1 newly installed', said)
+                files = [f for f in run('dpkg-query', '-L', 'tirvalo').split()
+                         if os.path.isfile(f)]
+                self.assertIn('/usr/bin/tirvalo', files)
+                x = XServer()
+                program = Program('/usr/bin/tirvalo', x, accessible=False)
+                try:
+                    x.focus(program.main)
+                    x.key('Escape')
+                    self.assertEqual(dismiss_farewell(x, program), 0)
+                finally:
+                    program.kill()
+                    x.stop()
+                run('apt-get', 'purge', '-y', 'tirvalo', env=env)
+                self.assertEqual([f for f in files if os.path.lexists(f)], [])
+                status = subprocess.run(['dpkg-query', '-W', '-f=${db:Status-Status}', 'tirvalo'],
+                                        capture_output=True, text=True).stdout
+                self.assertIn(status, ('', 'not-installed'))
 
 
 if __name__ == '__main__':
