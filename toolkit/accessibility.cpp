@@ -105,8 +105,11 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        // A notification is named by its very text: Orca 48 reads both a
+        // notification's name and its text, once if they are the same.
         if (t == QAccessible::Name)
-            return spokenForm(label()->text());
+            return role() == QAccessible::Notification ? label()->text()
+                                                       : spokenForm(label()->text());
         return QAccessibleWidget::text(t);
     }
 

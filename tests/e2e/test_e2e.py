@@ -251,6 +251,8 @@ class Run(unittest.TestCase):
         self.app.click_twips(*DIAGNOSE)
         # 1 x 19 + 3 = 22: good health.
         wait_for('the verdict', lambda: self.verdict() == VERDICTS[4])
+        # Named by the same text, which a screen reader that reads both reads once.
+        self.assertEqual(a11y.name(self.verdict_label()), VERDICTS[4])
         self.assertEqual(a11y.text_direction(self.verdict_label()), 'rtl')
         # Screen readers learn of the new verdict as inserted text...
         wait_for('the verdict announced', lambda: any(

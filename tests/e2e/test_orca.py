@@ -191,6 +191,7 @@ class Desktop(Session):
         self.hear('the last answer', ITEM19, SOMETIMES)
         self.app.click_twips(*DIAGNOSE)
         said = self.hear('the verdict', BAND3, 'المصدر')
+        self.assertEqual('\n'.join(said).count(BAND3), 1, said)
         with self.known_gap('verdict first'):
             self.assertVerdictFirst(said, BAND3)
             self.assertInOrder(said, BAND3, 'المصدر')
