@@ -672,7 +672,12 @@ void FormsTest::farewellOnEveryCloseRequest()
             break;
         }
     });
-    QTimer::singleShot(10000, qApp, [] { QApplication::exit(99); }); // never hang
+    // Never hang. The guard ends with this row: left to fire later, its exit
+    // would end the next test's modal loops the moment they start.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QApplication::exit(99); });
+    guard.start(10000);
     qApp->setQuitOnLastWindowClosed(true);
     const int exitCode = QApplication::exec();
     qApp->setQuitOnLastWindowClosed(false);
