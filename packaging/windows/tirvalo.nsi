@@ -1,8 +1,8 @@
 ; SPDX-License-Identifier: GPL-3.0-or-later
 ; The Windows installer: per-user (the default) or per-machine, a Start-menu
 ; entry, an uninstaller listed in "Apps and features", pages in Arabic and
-; English. makensis gets VERSION, STAGE (the files to install), ICON and
-; OUTFILE from tools/windows/build. /S installs silently; /AllUsers or
+; English. makensis gets VERSION, STAGE (the files to install), FILES (their
+; list), ICON and OUTFILE from tools/windows/build. /S installs silently; /AllUsers or
 ; /CurrentUser chooses the scope on the command line.
 ; tirvalo.exe is 64-bit, and so is its installer.
 Target amd64-unicode
@@ -34,9 +34,15 @@ SetCompressor /SOLID lzma
 !include nsDialogs.nsh
 !include WinVer.nsh
 !include x64.nsh
+!include FileFunc.nsh
+!include WordFunc.nsh
+!include "${FILES}"
 
 Name "${NAME}"
 OutFile "${OUTFILE}"
+; Sharp at every scale, as tirvalo.exe is.
+ManifestDPIAware true
+ManifestDPIAwareness "PerMonitorV2,System"
 BrandingText "${NAME} ${VERSION}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -45,9 +51,11 @@ BrandingText "${NAME} ${VERSION}"
 !define MUI_CUSTOMFUNCTION_UNGUIINIT un.GuiInit
 !insertmacro MUI_PAGE_WELCOME
 !define MUI_LICENSEPAGE_BUTTON "$(AGREE_BUTTON)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LICENSE_BOTTOM)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 Page custom ScopePage ScopePageLeave
 !define MULTIUSER_INSTALLMODEPAGE ; loads the scope page's texts with each language
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE FolderPageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\tirvalo.exe"
@@ -71,29 +79,57 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "2026 Tirvalo team. GPL-3
 ; where Windows shows a literal "&"; the English text is English.nlf's own.
 LangString AGREE_BUTTON ${LANG_ARABIC} "&موافق"
 LangString AGREE_BUTTON ${LANG_ENGLISH} "I &Agree"
+; The licence page names the button by its own text.
+LangString LICENSE_BOTTOM ${LANG_ARABIC} "عند الموافقة على شروط الإتفاقية‏، إضغط موافق للمتابعة. يجب الموافقة على الإتفاقية‏ لتنصيب $(^NameDA)."
+LangString LICENSE_BOTTOM ${LANG_ENGLISH} "If you accept the terms of the agreement, click I Agree to continue. You must accept the agreement to install $(^NameDA)."
+LangString FOREIGN_FILE ${LANG_ARABIC} "المجلد $INSTDIR فيه الملف $0 ولم يضعه برنامج تنصيب Tirvalo. اختر مجلدا آخر."
+LangString FOREIGN_FILE ${LANG_ENGLISH} "The folder $INSTDIR holds $0, which the Tirvalo installer did not put there. Choose another folder."
+LangString MOVE_INSTALL ${LANG_ARABIC} "برنامج Tirvalo منصب في $1. هل تريد نقله إلى $INSTDIR؟ ستزال نسخة $1."
+LangString MOVE_INSTALL ${LANG_ENGLISH} "Tirvalo is installed in $1. Move it to $INSTDIR? The copy in $1 will be removed."
+LangString MOVE_FAILED ${LANG_ARABIC} "تعذرت إزالة نسخة Tirvalo في $1، فلم يُنصب شيء."
+LangString MOVE_FAILED ${LANG_ENGLISH} "The copy of Tirvalo in $1 could not be removed, so nothing was installed."
+LangString NOT_REMOVED ${LANG_ARABIC} "تعذرت إزالة هذه الملفات، فبقي برنامج الإزالة لتعيد تشغيله بعد إغلاق ما يستعملها:"
+LangString NOT_REMOVED ${LANG_ENGLISH} "These files could not be removed; the uninstaller stays, to be run again once whatever uses them is closed:"
 LangString RUNNING ${LANG_ARABIC} "برنامج Tirvalo مفتوح الآن. أغلقه ثم اختر إعادة المحاولة، أو اختر إلغاء."
 LangString RUNNING ${LANG_ENGLISH} "Tirvalo is running. Close it and choose Retry, or choose Cancel."
 LangString OLD_WINDOWS ${LANG_ARABIC} "يحتاج Tirvalo إلى Windows 10 أو أحدث."
 LangString OLD_WINDOWS ${LANG_ENGLISH} "Tirvalo needs Windows 10 or later."
 
+;; A message box, right to left in Arabic as the pages are; the default
+; answer of a silent run is given.
+!macro MESSAGE STYLE TEXT SILENT_ANSWER
+    ${If} "$(^RTL)" == "1"
+        MessageBox ${STYLE}|MB_RIGHT|MB_RTLREADING "${TEXT}" /SD ${SILENT_ANSWER}
+    ${Else}
+        MessageBox ${STYLE} "${TEXT}" /SD ${SILENT_ANSWER}
+    ${EndIf}
+!macroend
+
 ; Files in use cannot be replaced or removed: while Tirvalo runs, ask the
 ; person to close it (Retry) or give up (Cancel); a silent run gives up at
-; once with exit code 2. Nothing has been changed when it gives up.
-!macro WAIT_UNTIL_CLOSED
-    retry:
-    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r0'
-    StrCmp $0 0 closed
-    System::Call 'kernel32::CloseHandle(p r0)'
-    ; Right to left in Arabic, as the pages are.
-    StrCmp "$(^RTL)" "1" 0 left_to_right
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION|MB_RIGHT|MB_RTLREADING "$(RUNNING)" /SD IDCANCEL IDRETRY retry
-    Goto gave_up
-    left_to_right:
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(RUNNING)" /SD IDCANCEL IDRETRY retry
-    gave_up:
-    SetErrorLevel 2
-    Quit
-    closed:
+; once with exit code 2. Nothing has been changed when it gives up: GIVE_UP
+; is Quit before any page, Abort in a section (whose last page then says it
+; did not complete).
+!macro WAIT_UNTIL_CLOSED GIVE_UP
+    ${Do}
+        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r0'
+        ${If} $0 == 0
+            ${Break}
+        ${EndIf}
+        System::Call 'kernel32::CloseHandle(p r0)'
+        StrCpy $1 cancel
+        ${If} "$(^RTL)" == "1"
+            ${If} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION|MB_RIGHT|MB_RTLREADING "$(RUNNING)" /SD IDCANCEL IDRETRY`
+                StrCpy $1 retry
+            ${EndIf}
+        ${ElseIf} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(RUNNING)" /SD IDCANCEL IDRETRY`
+            StrCpy $1 retry
+        ${EndIf}
+        ${If} $1 == cancel
+            SetErrorLevel 2
+            ${GIVE_UP}
+        ${EndIf}
+    ${Loop}
 !macroend
 
 Function .onInit
@@ -109,7 +145,7 @@ Function .onInit
     StrCpy $INSTDIR $R9
     !insertmacro MUI_LANGDLL_DISPLAY
     ${If} ${Silent}
-        !insertmacro WAIT_UNTIL_CLOSED
+        !insertmacro WAIT_UNTIL_CLOSED Quit
     ${EndIf}
 FunctionEnd
 
@@ -140,7 +176,7 @@ FunctionEnd
 ; returned: a person is asked to close Tirvalo here, in that language. A
 ; silent run has no window and was asked (and answered) in .onInit.
 Function GuiInit
-    !insertmacro WAIT_UNTIL_CLOSED
+    !insertmacro WAIT_UNTIL_CLOSED Quit
     !insertmacro SIZE_HEADER_ICON
 FunctionEnd
 
@@ -181,34 +217,130 @@ Function ScopePageLeave
     ${EndIf}
 FunctionEnd
 
-Function un.onInit
-    !insertmacro MULTIUSER_UNINIT
-    !insertmacro MUI_UNGETLANGUAGE
-    ${If} ${Silent}
-        !insertmacro WAIT_UNTIL_CLOSED
+; The install a folder holds is the one whose "Apps and features" entry, in
+; either scope, records that folder.
+!macro RECORDS_FOLDER ROOT FOLDER RESULT
+    ReadRegStr ${RESULT} ${ROOT} "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} ${RESULT} != ""
+    ${AndIf} ${RESULT} == "${FOLDER}"
+        StrCpy ${RESULT} 1
+    ${Else}
+        StrCpy ${RESULT} 0
+    ${EndIf}
+!macroend
+
+; Sets $0 to the first of the installer's files that the chosen folder
+; already holds though no install of Tirvalo put it there (empty if none):
+; the person's own, which the install must not overwrite.
+!macro FIND_FOREIGN NAME
+    ${If} $0 == ""
+    ${AndIf} ${FileExists} "$INSTDIR\${NAME}"
+        StrCpy $0 "${NAME}"
+    ${EndIf}
+!macroend
+Function FindForeignFile
+    StrCpy $0 ""
+    !insertmacro RECORDS_FOLDER SHCTX $INSTDIR $1
+    ${If} $1 == 1 ; an upgrade in place: they are the older install's own
+        Return
+    ${EndIf}
+    !insertmacro FOR_EACH_FILE FIND_FOREIGN
+    !insertmacro FIND_FOREIGN "uninstall.exe"
+FunctionEnd
+
+; Sets $1 to the folder of this scope's install when it stands elsewhere
+; (empty if none): installing into another folder moves it.
+Function FindOtherFolder
+    ReadRegStr $1 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $1 == $INSTDIR
+    ${OrIfNot} ${FileExists} "$1\uninstall.exe"
+        StrCpy $1 ""
     ${EndIf}
 FunctionEnd
 
-Function un.GuiInit
-    !insertmacro WAIT_UNTIL_CLOSED
-    !insertmacro SIZE_HEADER_ICON
+Function FolderPageLeave
+    Call FindForeignFile
+    ${If} $0 != ""
+        !insertmacro MESSAGE MB_OK|MB_ICONSTOP "$(FOREIGN_FILE)" IDOK
+        Abort ; back to the folder page
+    ${EndIf}
+    Call FindOtherFolder
+    ${If} $1 != ""
+        ${If} "$(^RTL)" == "1"
+            ${IfNot} ${Cmd} `MessageBox MB_YESNO|MB_ICONQUESTION|MB_RIGHT|MB_RTLREADING "$(MOVE_INSTALL)" /SD IDYES IDYES`
+                Abort
+            ${EndIf}
+        ${ElseIfNot} ${Cmd} `MessageBox MB_YESNO|MB_ICONQUESTION "$(MOVE_INSTALL)" /SD IDYES IDYES`
+            Abort
+        ${EndIf}
+    ${EndIf}
 FunctionEnd
 
+; Which folders the install creates, so that the uninstaller removes those
+; (once empty) and no others: $R5 counts the levels of the install folder
+; that did not exist, the folder itself and its new parents.
+Function CountNewLevels
+    StrCpy $R5 0
+    StrCpy $R6 $INSTDIR
+    ${DoUntil} ${FileExists} "$R6\*.*"
+        IntOp $R5 $R5 + 1
+        ${GetParent} $R6 $R6
+        ${IfThen} $R6 == "" ${|} ${ExitDo} ${|}
+    ${Loop}
+FunctionEnd
+
+!macro NOTE_NEW_FOLDER FOLDER
+    ${IfNot} ${FileExists} "$INSTDIR\${FOLDER}\*.*"
+        WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "Created ${FOLDER}" 1
+    ${EndIf}
+!macroend
+!macro MAKE_FOLDER FOLDER
+    CreateDirectory "$INSTDIR\${FOLDER}"
+!macroend
+!macro INSTALL_FILE NAME
+    File "/oname=$INSTDIR\${NAME}" "${STAGE}\${NAME}"
+!macroend
+
 Section "Tirvalo"
+    ; Checked again here: a silent install shows no folder page.
+    Call FindForeignFile
+    ${If} $0 != ""
+        !insertmacro MESSAGE MB_OK|MB_ICONSTOP "$(FOREIGN_FILE)" IDOK
+        SetErrorLevel 4
+        Abort
+    ${EndIf}
+    Call FindOtherFolder
+    ${If} $1 != ""
+        ; The old copy goes first, by its own uninstaller, run in place so
+        ; that its exit code is its own.
+        ExecWait '"$1\uninstall.exe" /S /$MultiUser.InstallMode _?=$1' $2
+        ${If} $2 != 0
+            !insertmacro MESSAGE MB_OK|MB_ICONSTOP "$(MOVE_FAILED)" IDOK
+            SetErrorLevel 5
+            Abort
+        ${EndIf}
+        ; Run in place, an uninstaller older than this one leaves itself.
+        Delete "$1\uninstall.exe"
+    ${EndIf}
+
+    !insertmacro RECORDS_FOLDER SHCTX $INSTDIR $0
+    ${If} $0 == 0 ; a new install: note what it creates
+        DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+        Call CountNewLevels
+        WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "CreatedLevels" $R5
+        !insertmacro FOR_EACH_FOLDER NOTE_NEW_FOLDER
+    ${EndIf}
+
     SetOutPath "$INSTDIR"
-    File "${STAGE}\tirvalo.exe"
-    File "${STAGE}\LICENSE.txt"
-    SetOutPath "$INSTDIR\fonts"
-    File "${STAGE}\fonts\*.*"
-    SetOutPath "$INSTDIR\translations"
-    File "${STAGE}\translations\*.qm"
-    SetOutPath "$INSTDIR"
+    !insertmacro FOR_EACH_FOLDER MAKE_FOLDER
+    !insertmacro FOR_EACH_FILE INSTALL_FILE
 
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortCut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\tirvalo.exe"
 
     ; "Apps and features", for this user or for the machine (SHCTX follows
-    ; the install mode).
+    ; the install mode). Its command lines run the uninstaller in place
+    ; (_?=), so that whoever runs them gets its true exit code.
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${NAME}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "Tirvalo team"
@@ -218,19 +350,148 @@ Section "Tirvalo"
     ; The Modern UI saves the language only on its files page, which a silent
     ; install never shows.
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "Language" "$LANGUAGE"
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode'
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode /S'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode _?=$INSTDIR'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode /S _?=$INSTDIR'
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
-Section "Uninstall"
-    Delete "$SMPROGRAMS\${NAME}.lnk"
-    Delete "$INSTDIR\tirvalo.exe"
-    Delete "$INSTDIR\LICENSE.txt"
-    RMDir /r "$INSTDIR\fonts"
-    RMDir /r "$INSTDIR\translations"
+; 1 when this uninstaller's folder is the one its scope's entry records:
+; the entry, the Start-menu entry and the record of created folders are
+; then its own to remove. An uninstaller in a folder no entry records
+; removes its own files alone.
+Var Registered
+; The files that could not be removed, one per line.
+Var Left
+
+; An uninstaller run in place (_?=, as the registered commands run it, so
+; that their caller gets its true exit code) cannot delete itself: a copy
+; of it does, once it has ended. /Cleanup=PID:LEVELS names the uninstaller's
+; process and how many levels of folders from its own up to remove while
+; empty.
+Function un.CleanUpAfter
+    ${WordFind} $R0 ":" "+1" $0
+    ${WordFind} $R0 ":" "+2" $1
+    System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i r0) p .r2'
+    ${If} $2 != 0
+        System::Call 'kernel32::WaitForSingleObject(p r2, i 60000)'
+        System::Call 'kernel32::CloseHandle(p r2)'
+    ${EndIf}
     Delete "$INSTDIR\uninstall.exe"
-    RMDir "$INSTDIR"
-    DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    SetOutPath "$TEMP"
+    Call un.RemoveNewLevels
+FunctionEnd
+
+; Removes $1 levels of folders, from the install folder up, each if empty.
+Function un.RemoveNewLevels
+    StrCpy $2 $INSTDIR
+    ${DoWhile} $1 > 0
+        RMDir $2
+        ${un.GetParent} $2 $2
+        IntOp $1 $1 - 1
+    ${Loop}
+FunctionEnd
+
+Function un.onInit
+    ${un.GetParameters} $0
+    ClearErrors
+    ${un.GetOptions} $0 "/Cleanup=" $R0
+    ${IfNot} ${Errors}
+        Call un.CleanUpAfter
+        Quit
+    ${EndIf}
+    ; Its own folder: the uninstaller runs from a copy with _?= naming it.
+    StrCpy $R9 $INSTDIR
+    !insertmacro MULTIUSER_UNINIT
+    ; MultiUser took the folder of its scope's entry: whichever scope
+    ; records this folder is the one, else none.
+    !insertmacro RECORDS_FOLDER SHCTX $R9 $Registered
+    ${If} $Registered == 0
+        ${If} $MultiUser.InstallMode == "AllUsers"
+            !insertmacro RECORDS_FOLDER HKCU $R9 $Registered
+            ${IfThen} $Registered == 1 ${|} Call un.MultiUser.InstallMode.CurrentUser ${|}
+        ${ElseIf} $MultiUser.Privileges == "Admin"
+        ${OrIf} $MultiUser.Privileges == "Power"
+            !insertmacro RECORDS_FOLDER HKLM $R9 $Registered
+            ${IfThen} $Registered == 1 ${|} Call un.MultiUser.InstallMode.AllUsers ${|}
+        ${EndIf}
+    ${EndIf}
+    StrCpy $INSTDIR $R9
+    !insertmacro MUI_UNGETLANGUAGE
+    ${If} ${Silent}
+        !insertmacro WAIT_UNTIL_CLOSED Quit
+    ${EndIf}
+FunctionEnd
+
+Function un.GuiInit
+    !insertmacro WAIT_UNTIL_CLOSED Quit
+    !insertmacro SIZE_HEADER_ICON
+FunctionEnd
+
+!macro REMOVE_FILE NAME
+    ClearErrors
+    Delete "$INSTDIR\${NAME}"
+    ${If} ${Errors}
+        StrCpy $Left "$Left$\r$\n$INSTDIR\${NAME}"
+    ${EndIf}
+!macroend
+; A folder goes when the install made it and it is empty; one no entry
+; records, when empty.
+!macro REMOVE_FOLDER FOLDER
+    ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "Created ${FOLDER}"
+    ${If} $Registered == 0
+    ${OrIf} $0 == 1
+        RMDir "$INSTDIR\${FOLDER}"
+    ${EndIf}
+!macroend
+
+Section "Uninstall"
+    ; Tirvalo may have started since the uninstaller opened.
+    !insertmacro WAIT_UNTIL_CLOSED Abort
+
+    StrCpy $Left ""
+    !insertmacro FOR_EACH_FILE REMOVE_FILE
+    ${If} $Left != ""
+        DetailPrint "$(NOT_REMOVED)$Left"
+        !insertmacro MESSAGE MB_OK|MB_ICONSTOP "$(NOT_REMOVED)$Left" IDOK
+        SetErrorLevel 1
+        Abort
+    ${EndIf}
+
+    ; Out of the folder, so that it can go.
+    SetOutPath "$TEMP"
+    ${If} $Registered == 1
+        Delete "$SMPROGRAMS\${NAME}.lnk"
+    ${EndIf}
+    !insertmacro FOR_EACH_FOLDER REMOVE_FOLDER
+
+    ; The folder and the parents the install made go while empty; run in
+    ; place, a copy of the uninstaller removes them once it has ended.
+    StrCpy $1 1
+    ${If} $Registered == 1
+        ReadRegDWORD $1 SHCTX "${UNINSTALL_KEY}" "CreatedLevels"
+    ${EndIf}
+    ClearErrors
+    Delete "$INSTDIR\uninstall.exe"
+    ${If} ${Errors}
+        GetTempFileName $0
+        Delete $0
+        StrCpy $0 "$0.exe"
+        ClearErrors
+        CopyFiles /SILENT "$INSTDIR\uninstall.exe" $0
+        ${If} ${Errors}
+            StrCpy $Left "$\r$\n$INSTDIR\uninstall.exe"
+            DetailPrint "$(NOT_REMOVED)$Left"
+            !insertmacro MESSAGE MB_OK|MB_ICONSTOP "$(NOT_REMOVED)$Left" IDOK
+            SetErrorLevel 1
+            Abort
+        ${EndIf}
+        System::Call 'kernel32::GetCurrentProcessId() i .r2'
+        Exec '"$0" /Cleanup=$2:$1 _?=$INSTDIR'
+    ${Else}
+        Call un.RemoveNewLevels
+    ${EndIf}
+    ${If} $Registered == 1
+        DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    ${EndIf}
 SectionEnd

@@ -30,6 +30,7 @@ ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'wine-artifacts')
 VERSION = os.environ.get('TIRVALO_VERSION', '1.0.0')
 INSTALLER = os.path.join(WINDOWS, 'out', f'tirvalo-{VERSION}-setup.exe')
 UNINSTALL_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tirvalo'
+MACHINE_KEY = UNINSTALL_KEY.replace('HKCU', 'HKLM', 1)
 # A folder of the person's choosing, with a space and Arabic letters.
 CUSTOM_FOLDER = 'C:\\Tirvalo Test\\تيرفالو'
 
@@ -131,13 +132,14 @@ class Wine:
         return self.run('wine', 'cmd', '/c', f'cd /d {folder} && {program} {arguments}',
                         timeout=timeout, check=False)
 
-    def install_silently(self, folder):
-        """The installer, silently, into `folder`: /D= must come last and
-        unquoted, spaces and all, as typed in cmd; wine itself would quote
-        it."""
+    def install_silently(self, folder=None, scope=''):
+        """The installer, silently, into `folder` (else its default one) for
+        `scope` (/AllUsers, /CurrentUser or the default): /D= must come last
+        and unquoted, spaces and all, as typed in cmd; wine itself would
+        quote it."""
         installer = self.run('winepath', '-w', os.path.abspath(INSTALLER)).stdout.strip()
         where, _, name = installer.rpartition('\\')
-        return self.typed(where, name, f'/S /D={folder}')
+        return self.typed(where, name, f'{scope} /S' + (f' /D={folder}' if folder else ''))
 
     def spawn(self, *args):
         """`args` running on their own, not waited for, their output
@@ -173,6 +175,35 @@ class Wine:
                 if name.startswith('"') and value.startswith('"'):
                     values[name[1:-1]] = re.sub(r'\\(.)', r'\1', value[1:-1])
         return values
+
+    def registered(self, key, value):
+        """The command line an "Apps and features" entry registers (value
+        UninstallString or QuietUninstallString), as typed in cmd: from the
+        folder above the program's, as NSIS reads _?= only unquoted."""
+        command = self.registry_values(key)[value]
+        program, arguments = re.fullmatch(r'"(.+)" (.*)', command).groups()
+        above, _, name = program.rpartition('\\')
+        above, _, folder = above.rpartition('\\')
+        return f'cd /d {above} && {folder}\\{name} {arguments}'
+
+    def run_registered(self, key, value, timeout=120):
+        return self.run('wine', 'cmd', '/c', self.registered(key, value), timeout=timeout,
+                        check=False)
+
+    def hold(self, windows_path):
+        """`windows_path` held open by a Windows program, shared with no one,
+        until the returned process's input is closed."""
+        program = os.path.join(self.folder, 'hold_file.exe')
+        if not os.path.exists(program):
+            subprocess.run(['x86_64-w64-mingw32-gcc', '-municode', '-O2', '-o', program,
+                            os.path.join(os.path.dirname(__file__), 'hold_file.c')], check=True)
+        holder = subprocess.Popen(['wine', program, windows_path], env=self.env,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True)
+        if holder.stdout.readline().strip() != 'held':
+            holder.kill()
+            raise Failure(f'could not hold {windows_path}')
+        return holder
 
     def kill_server(self):
         subprocess.run(['wineserver', '-k'], env=self.env, capture_output=True, timeout=30)
@@ -244,7 +275,7 @@ class WindowsBuild(unittest.TestCase):
         # "Apps and features" shows its icon and runs its uninstaller from there.
         self.assertEqual(values['DisplayIcon'], CUSTOM_FOLDER + '\\tirvalo.exe')
         self.assertEqual(values['UninstallString'],
-                         f'"{CUSTOM_FOLDER}\\uninstall.exe" /CurrentUser')
+                         f'"{CUSTOM_FOLDER}\\uninstall.exe" /CurrentUser _?={CUSTOM_FOLDER}')
         for part in ('tirvalo.exe', 'uninstall.exe', 'LICENSE.txt',
                      'fonts/NotoSansArabic-Regular.ttf', 'fonts/NotoSansArabic-Bold.ttf',
                      'fonts/NotoKufiArabic-Bold.ttf',
@@ -479,6 +510,199 @@ class WindowsBuild(unittest.TestCase):
         wait_for('the program folder removed', lambda: not os.path.exists(folder), 60)
         self.assertNotEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
 
+    # What the installer puts in an install folder (beside the fonts).
+    INSTALLED = ('tirvalo.exe', 'uninstall.exe', 'LICENSE.txt', 'fonts/NotoSansArabic-Regular.ttf',
+                 'translations/qtbase_ar.qm')
+
+    def assertInstalled(self, windows_folder, installed=True):
+        folder = self.wine.unix_path(windows_folder)
+        for part in self.INSTALLED:
+            self.assertEqual(os.path.exists(os.path.join(folder, part)), installed,
+                             f'{windows_folder}: {part}')
+
+    def assertGone(self, windows_folder):
+        # Run in place, the uninstaller has a copy of itself remove its own
+        # file and folder the moment it has ended.
+        folder = self.wine.unix_path(windows_folder)
+        wait_for(f'{windows_folder} removed', lambda: not os.path.exists(folder), 30)
+
+    def test_each_uninstaller_removes_its_own_install(self):
+        wine = self.wine
+        # For the machine in Program Files, and for this user in a folder of
+        # their own.
+        machine = r'C:\Program Files\Tirvalo'
+        done = wine.install_silently(scope='/AllUsers')
+        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+        self.assertEqual(wine.registry_values(MACHINE_KEY)['InstallLocation'], machine)
+        # (Unasked, a reinstall would take the scope of the install there is.)
+        self.assertEqual(wine.install_silently(CUSTOM_FOLDER, '/CurrentUser').returncode, 0)
+
+        # Installed for this user again, into another folder: the install
+        # moves there, and the first folder goes, all of it.
+        moved = CUSTOM_FOLDER + '2'
+        self.assertEqual(wine.install_silently(moved, '/CurrentUser').returncode, 0)
+        self.assertGone(CUSTOM_FOLDER)
+        self.assertInstalled(moved)
+        values = wine.registry_values(UNINSTALL_KEY)
+        self.assertEqual(values['InstallLocation'], moved)
+        self.assertEqual(values['QuietUninstallString'],
+                         f'"{moved}\\uninstall.exe" /CurrentUser /S _?={moved}')
+        self.assertEqual(wine.registry_values(MACHINE_KEY)['InstallLocation'], machine)
+
+        # A complete copy that no entry records (as an older installer left
+        # behind): its uninstaller removes that folder and nothing else.
+        stale = r'C:\Stale'
+        shutil.copytree(wine.unix_path(moved), wine.unix_path(stale))
+        done = wine.typed('C:\\', r'Stale\uninstall.exe', f'/S _?={stale}')
+        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+        self.assertGone(stale)
+        self.assertInstalled(moved)
+        self.assertTrue(os.path.exists(wine.unix_path(Wine.START_MENU_LINK)))
+        self.assertEqual(wine.registry_values(UNINSTALL_KEY)['InstallLocation'], moved)
+
+        # The machine's uninstaller removes the machine's install alone,
+        # whichever scope it is told, and says so with 0.
+        done = wine.typed(r'C:\Program Files', r'Tirvalo\uninstall.exe', '/CurrentUser /S')
+        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+        wait_for('the machine install removed',
+                 lambda: not os.path.exists(wine.unix_path(machine)), 60)
+        self.assertNotEqual(wine.registry(MACHINE_KEY).returncode, 0)
+        self.assertInstalled(moved)
+        self.assertTrue(os.path.exists(wine.unix_path(Wine.START_MENU_LINK)))
+        self.assertEqual(wine.registry_values(UNINSTALL_KEY)['InstallLocation'], moved)
+
+        # The user's, by the command "Apps and features" runs: 0, and gone.
+        done = wine.run_registered(UNINSTALL_KEY, 'QuietUninstallString')
+        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+        self.assertGone(moved)
+        self.assertFalse(os.path.exists(wine.unix_path(Wine.START_MENU_LINK)))
+        self.assertNotEqual(wine.registry(UNINSTALL_KEY).returncode, 0)
+
+    def test_the_persons_files_stay(self):
+        wine = self.wine
+
+        def make(windows_folder, files):
+            for name, text in files.items():
+                path = os.path.join(wine.unix_path(windows_folder), name)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, 'w') as f:
+                    f.write(text)
+
+        def uninstall():
+            done = wine.run_registered(UNINSTALL_KEY, 'QuietUninstallString')
+            self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+            self.assertNotEqual(wine.registry(UNINSTALL_KEY).returncode, 0)
+
+        # Files of the person's in the folders the install uses, named like
+        # the program's own: they outlive the uninstall, and so do their
+        # folders.
+        mine = r'C:\Mine'
+        theirs = {'fonts/MyFont.ttf': 'a font', 'translations/french.txt': 'bonjour',
+                  'notes.txt': 'notes'}
+        make(mine, theirs)
+        self.assertEqual(wine.install_silently(mine).returncode, 0)
+        self.assertInstalled(mine)
+        uninstall()
+        self.assertInstalled(mine, False)
+        for name, text in theirs.items():
+            with open(os.path.join(wine.unix_path(mine), name)) as f:
+                self.assertEqual(f.read(), text, name)
+
+        # A file of the installer's name that it did not write: the install
+        # is refused (4), and nothing is written.
+        licensed = r'C:\Licensed'
+        make(licensed, {'LICENSE.txt': 'my licence'})
+        refused = wine.install_silently(licensed)
+        self.assertEqual(refused.returncode, 4)
+        self.assertEqual(os.listdir(wine.unix_path(licensed)), ['LICENSE.txt'])
+        with open(os.path.join(wine.unix_path(licensed), 'LICENSE.txt')) as f:
+            self.assertEqual(f.read(), 'my licence')
+        self.assertNotEqual(wine.registry(UNINSTALL_KEY).returncode, 0)
+
+        # Folders the install made go with it, parents and all; a parent
+        # that was there before stays.
+        nested = 'C:\\أدواتي الخاصة\\تيرفالو'
+        self.assertEqual(wine.install_silently(nested).returncode, 0)
+        uninstall()
+        self.assertGone('C:\\أدواتي الخاصة')
+        empty = r'C:\Tools'
+        os.makedirs(wine.unix_path(empty))
+        self.assertEqual(wine.install_silently(empty + r'\Tirvalo').returncode, 0)
+        uninstall()
+        self.assertGone(empty + r'\Tirvalo')
+        self.assertTrue(os.path.isdir(wine.unix_path(empty)))
+
+    def test_an_uninstall_that_fails_says_so(self):
+        wine = self.wine
+        self.assertEqual(wine.install_silently(CUSTOM_FOLDER).returncode, 0)
+        folder = wine.unix_path(CUSTOM_FOLDER)
+
+        # While Tirvalo runs, the command "Apps and features" runs silently
+        # gives up with 2, removing nothing.
+        app = Program(os.path.join(folder, 'tirvalo.exe'), self.x, prefix=('wine',),
+                      env=wine.env, accessible=False)
+        self.addCleanup(app.kill)
+        refused = wine.run_registered(UNINSTALL_KEY, 'QuietUninstallString')
+        self.assertEqual(refused.returncode, 2, refused.stderr[-2000:])
+        self.assertInstalled(CUSTOM_FOLDER)
+        self.assertEqual(wine.registry(UNINSTALL_KEY).returncode, 0)
+
+        # Opened before Tirvalo starts, and Uninstall pressed once it runs:
+        # the uninstaller asks to close it; Cancel ends with 2, and nothing
+        # removed.
+        app.kill()
+        opened = wine.spawn('wine', 'cmd', '/c', wine.registered(UNINSTALL_KEY, 'UninstallString'))
+        self.addCleanup(end, opened)
+        caption = '(إزالة Tirvalo|Tirvalo Uninstall)'
+        window, _ = self.page(caption, 'uninstaller-before-tirvalo')
+        # (Not through Program, which would take the uninstaller's window,
+        # named Tirvalo too, for the program's.)
+        started = wine.spawn('wine', os.path.join(folder, 'tirvalo.exe'))
+        self.addCleanup(end, started)
+        self.x.window(f'^{re.escape(TITLE)}$', 60)
+        self.x.xdotool('windowactivate', '--sync', window)  # in front of it
+        self.next_page(window)  # Uninstall
+        # A box of the same name as the uninstaller's (Wine's own windows
+        # of that name are a few pixels wide).
+        box = wait_for('the request to close Tirvalo', lambda: [
+            w for w in self.x.windows(f'^{caption} ?$')
+            if w != window and self.x.geometry(w)[2] > 100], 60)[0]
+        # In front of Tirvalo's window, which opened after the uninstaller.
+        self.x.xdotool('windowactivate', '--sync', box)
+        time.sleep(1.5)  # drawn
+        self.x.run('import', '-window', str(box),
+                   os.path.join(ARTIFACTS, 'uninstaller-tirvalo-started.png'))
+        self.x.focus(box)
+        self.x.key('Escape')  # Cancel
+        wait_for('the request gone', lambda: box not in self.x.windows(f'^{caption} ?$'))
+        time.sleep(1.5)  # the last page drawn
+        self.shot('uninstaller-not-completed')
+        self.x.xdotool('windowactivate', '--sync', window)
+        self.next_page(window)  # Close
+        self.assertEqual(opened.wait(60), 2)
+        self.assertInstalled(CUSTOM_FOLDER)
+        self.assertEqual(wine.registry(UNINSTALL_KEY).returncode, 0)
+        end(started)
+
+        # A file held open by another program cannot go: 1, and the
+        # uninstaller, its entry and what it could not remove stay, so that
+        # it can be run again; once the file is free it removes the rest.
+        font = CUSTOM_FOLDER + '\\fonts\\NotoSansArabic-Bold.ttf'
+        holder = wine.hold(font)
+        self.addCleanup(holder.kill)
+        failed = wine.run_registered(UNINSTALL_KEY, 'QuietUninstallString')
+        self.assertEqual(failed.returncode, 1, failed.stderr[-2000:])
+        for part in ('uninstall.exe', 'fonts/NotoSansArabic-Bold.ttf'):
+            self.assertTrue(os.path.exists(os.path.join(folder, part)), part)
+        self.assertEqual(wine.registry(UNINSTALL_KEY).returncode, 0)
+        holder.stdin.close()
+        self.assertEqual(holder.wait(30), 0)
+        holder.stdout.close()
+        done = wine.run_registered(UNINSTALL_KEY, 'QuietUninstallString')
+        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+        self.assertGone(CUSTOM_FOLDER)
+        self.assertNotEqual(wine.registry(UNINSTALL_KEY).returncode, 0)
+
     def test_older_windows_refused(self):
         # On Windows 7 the installer says Windows 10 is needed, and installs
         # nothing: exit code 3, silently.
@@ -498,6 +722,13 @@ class WindowsBuild(unittest.TestCase):
         for declared in (b'{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}', b'PerMonitorV2',
                          b'<longPathAware', b'<activeCodePage', b'asInvoker'):
             self.assertIn(declared, program)
+
+    def test_installer_manifest(self):
+        # The installer is sharp at every scale, as the program is.
+        with open(INSTALLER, 'rb') as f:
+            installer = f.read()
+        self.assertIn(b'PerMonitorV2', installer)
+        self.assertRegex(installer, rb'<dpiAware[^>]*>true</dpiAware>')
 
     def test_windows_test_programs_pass(self):
         # With the fonts and Qt's strings beside them, as the installer lays out.
