@@ -368,10 +368,12 @@ class WindowsBuild(unittest.TestCase):
         self.assertEqual(self.wine.registry_values(UNINSTALL_KEY)['InstallLocation'], CUSTOM_FOLDER)
 
         self.wine.run('wine', uninstall, '/S', timeout=120)
-        # The uninstaller copies itself away and finishes in the background.
-        wait_for('the program folder removed', lambda: not os.path.exists(exe), 60)
+        # Not run in place, the uninstaller copies itself away and finishes in
+        # the background; its entry goes last.
+        wait_for('the uninstall to finish',
+                 lambda: self.wine.registry(UNINSTALL_KEY).returncode != 0, 60)
+        self.assertFalse(os.path.exists(folder))
         self.assertFalse(os.path.exists(menu))
-        self.assertNotEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
         # No desktop entry left in the session's home by Wine's menu builder.
         entries = [os.path.join(d, f) for d, _, files in os.walk(os.environ['HOME'])
                    for f in files if f.endswith('.desktop')]
