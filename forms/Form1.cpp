@@ -165,6 +165,12 @@ void Form1::setDiagnoseEnabled(bool enabled)
     Command1->setEnabled(enabled);
 }
 
+void Form1::focusItem(tirvalo::Int16 i)
+{
+    if (QWidget *frame = Frame1(i))
+        focusTabStopIn(frame);
+}
+
 void Form1::showMessage(std::string_view message, tirvalo::MessageStyle style,
                         std::string_view title)
 {

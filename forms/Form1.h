@@ -51,6 +51,7 @@ public:
     void setDiagnoseEnabled(bool enabled) override;
     void showMessage(std::string_view text, tirvalo::MessageStyle style,
                      std::string_view title) override;
+    void focusItem(tirvalo::Int16 i) override;
 
 protected:
     void Unload() override;

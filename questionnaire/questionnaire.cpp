@@ -63,6 +63,8 @@ void Questionnaire::Command1_Click()
         if (window_.scoreCaption(i).empty()) {
             window_.showMessage(incompleteMessage(i), MessageStyle::RightRtlReading,
                                 IncompleteTitle);
+            // Back where the box pointed: the person answers it at once.
+            window_.focusItem(i);
             return;
         }
     }

@@ -76,6 +76,9 @@ public:
     virtual void setDiagnoseEnabled(bool enabled) = 0;        // Command1
     virtual void showMessage(std::string_view text, MessageStyle style,
                              std::string_view title) = 0; // modal; returns when dismissed
+    // The keyboard focus to Frame1(i), where Tab would stop in it; it
+    // chooses nothing.
+    virtual void focusItem(Int16 i) = 0;
 };
 
 // The answer state owned by the main window and the reactions to its events.

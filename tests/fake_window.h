@@ -50,6 +50,7 @@ public:
         log.push_back("message");
         messages.push_back({std::string(text), style, std::string(title)});
     }
+    void focusItem(tirvalo::Int16 i) override { log.push_back("focus " + std::to_string(i)); }
 
     // The element of `item` whose caption is that of `answer`.
     tirvalo::Int16 optionFor(int item, const tirvalo::Answer &answer) const

@@ -599,10 +599,20 @@ void FormsTest::incompleteAnswersBox()
     QTest::mouseClick(window->Option0(OptionTable[0][2]), Qt::LeftButton);
     QTest::mouseClick(window->Option0(OptionTable[1][0]), Qt::LeftButton);
     const QStringList before = state();
+    // Where Tab from item 1 stops in item 2, the first one open.
+    window->Option0(OptionTable[1][0])->setFocus();
+    press(Qt::Key_Tab);
+    QWidget *item2 = QApplication::focusWidget();
+    QCOMPARE(item2->parentWidget(), window->Frame1(2));
 
     SeenBox seen;
     dismissNextBox(window.get(), seen);
     diagnose();
+    // The focus goes where the box points, choosing nothing: it is there
+    // once the window is active again.
+    QCOMPARE(window->focusWidget(), item2);
+    reactivate();
+    QCOMPARE(QApplication::focusWidget(), item2);
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.text, u"عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( 2)"_s);

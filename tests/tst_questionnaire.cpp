@@ -263,6 +263,7 @@ void QuestionnaireTest::firstUnansweredItemIsNamed()
     QCOMPARE(s.window.messages.size(), size_t(1));
     const ShownMessage &box = s.window.messages.front();
     QVERIFY2(q(box.text).endsWith(u"( %1)"_s.arg(named)), qPrintable(q(box.text)));
+    QCOMPARE(q(s.window.log.back()), u"focus %1"_s.arg(named));
     QCOMPARE(q(box.title), u"خطـــأ"_s);
     QCOMPARE(static_cast<std::uint32_t>(box.style), 0x180000u);
 }
@@ -289,7 +290,8 @@ void QuestionnaireTest::failedCheckChangesNothing()
 
     s.logic.Command1_Click();
 
-    QCOMPARE(q(s.window.log), QStringList{u"message"_s});
+    // The box, then the focus to the item it names; nothing written.
+    QCOMPARE(q(s.window.log), (QStringList{u"message"_s, u"focus 15"_s}));
     QCOMPARE(s.logic.TotalScore(), Int16(0));
     QVERIFY(s.window.result.empty());
     QVERIFY(s.window.diagnoseEnabled);

@@ -40,6 +40,17 @@ void Form::showModal()
     loop.exec(QEventLoop::DialogExec);
 }
 
+bool Form::focusTabStopIn(const QWidget *container)
+{
+    for (QWidget *control : tabOrder_) {
+        if (control->parentWidget() == container && isTabStop(control)) {
+            control->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Form::isTabStop(QWidget *control) const
 {
     if (!control->isEnabled() || !control->isVisibleTo(this) ||

@@ -41,6 +41,9 @@ public:
 
     // Shows the form modally; returns once it has been unloaded.
     void showModal();
+    // The keyboard focus to the control among `container`'s where Tab stops;
+    // false if Tab stops at none of them.
+    bool focusTabStopIn(const QWidget *container);
 
 signals:
     void unloaded();

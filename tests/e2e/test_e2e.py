@@ -161,6 +161,12 @@ class Run(unittest.TestCase):
         self.x.gone(INCOMPLETE_TITLE)
         self.assertEqual(self.verdict(), '')
         self.assertIn('enabled', a11y.states(self.button('التشخيص')))
+        # Back at item 2, the one the box named, with nothing chosen there
+        # (the window given the keyboard again where no window manager does).
+        self.x.focus(self.app.main)
+        wait_for('item 2 focused', lambda: any(
+            'focused' in a11y.states(o) for o in self.options(2)))
+        self.assertEqual([o for o in self.options(2) if 'checked' in a11y.states(o)], [])
 
     def test_credits_centred_borderless_and_closed_two_ways(self):
         for close in ('Escape', 'Back'):

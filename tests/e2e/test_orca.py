@@ -173,15 +173,17 @@ class Desktop(Session):
         self.hear('the answer', words.get('selected', ''))
 
         # Tab through the rest to Diagnose: item 0 was never answered. Back in
-        # the window, only the name and the focus: no instructions again.
+        # the window, the focus is at item 0, the one the box named: its
+        # statement and option, and no instructions again.
         self.x.key(*['Tab'] * 19)
         self.hear('Diagnose', 'التشخيص')
         self.x.key('space')
         said = self.hear('the incomplete-answers box', spoken(incomplete(0)))
         self.assertInOrder(said, INCOMPLETE_TITLE, spoken(incomplete(0)))
         self.x.key('Return')
-        said = self.hear('the main window again', 'التشخيص')
-        self.assertInOrder(said, TITLE, CREDIT_ON_RETURN[ORCA], 'التشخيص')
+        said = self.hear('the main window again', ITEM0, NEVER)
+        self.assertInOrder(said, TITLE, CREDIT_ON_RETURN[ORCA], ITEM0, NEVER,
+                           words.get('unselected', ''))
         self.assertNotSaid(said, spoken(INSTRUCTIONS), spoken(NOTE))
 
         # Every item "sometimes" by pointer (40, band 3), then Diagnose by
