@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -34,6 +36,32 @@ bool isSet(const char *name)
     return value && *value;
 }
 
+// `text` as it can be shown on a terminal: control characters (C0, DEL and
+// UTF-8's C1) as escapes, so that an argument cannot clear the screen or
+// move the cursor; a backslash doubled, so that the escapes are unambiguous.
+std::string printable(std::string_view text)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        char escape[8];
+        if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            shown += escape;
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", next);
+            shown += escape;
+            ++i;
+        } else if (byte == '\\') {
+            shown += "\\\\";
+        } else {
+            shown += char(byte);
+        }
+    }
+    return shown;
+}
+
 // The platform plugin Qt reported missing, if any; Qt says so before its
 // fatal "no platform plugin could be initialized".
 QString missingPlugin;
@@ -55,7 +83,7 @@ std::optional<int> handleCommandLine(int argc, char **argv)
     std::fprintf(stderr,
                  "tirvalo: takes no command-line arguments (got \"%s\"%s).\n"
                  "Try 'tirvalo --help'.\n",
-                 argv[1], argc > 2 ? " and more" : "");
+                 printable(argv[1]).c_str(), argc > 2 ? " and more" : "");
     return 2;
 }
 

@@ -38,6 +38,20 @@ class CommandLine(unittest.TestCase):
                 self.check(run(args, QT_QPA_PLATFORM='offscreen'), 2,
                            'tirvalo: takes no command-line arguments')
 
+    def test_refused_argument_shown_harmlessly(self):
+        # Control characters are shown escaped, never sent to the terminal,
+        # where they could clear the screen or move the cursor; other text as
+        # it is.
+        cases = [('\x1b[2J', '\\x1b[2J'), ('\u009b2J', '\\u009b2J'),
+                 ('a\tb\x7f', 'a\\x09b\\x7f'), ('back\\slash', 'back\\\\slash'),
+                 ('تيرفالو', 'تيرفالو')]
+        for argument, shown in cases:
+            with self.subTest(argument=argument):
+                result = run([argument], QT_QPA_PLATFORM='offscreen')
+                self.check(result, 2, f'(got "{shown}").\n')
+                self.assertFalse([c for c in result.stderr if c < ' ' and c != '\n'
+                                  or '\x7f' <= c <= '\x9f'], result.stderr)
+
     def test_help_and_version(self):
         # Answered without a display, and no window is opened for them.
         help_ = run(['--help'])
