@@ -105,8 +105,9 @@ int inkPieces(const Render &r)
 }
 
 // With TIRVALO_ARTIFACTS set, a word whose mark was lost is kept there, as
-// drawn above as drawn bare, magnified, to be looked at.
-void keep(const Render &marked, const Render &plain, const QString &word)
+// drawn above as drawn bare, magnified, to be looked at, named `kind` and
+// the word.
+void keep(const Render &marked, const Render &plain, const QString &word, const QString &kind)
 {
     const QString folder = qEnvironmentVariable("TIRVALO_ARTIFACTS");
     if (folder.isEmpty())
@@ -118,13 +119,14 @@ void keep(const Render &marked, const Render &plain, const QString &word)
     painter.drawImage(0, 0, marked.image);
     painter.drawImage(0, marked.image.height(), plain.image);
     painter.end();
-    pair.scaled(pair.size() * 6).save(folder + u"/lost-"_s + word + u".png"_s);
+    pair.scaled(pair.size() * 6).save(folder + u'/' + kind + u'-' + word + u".png"_s);
 }
 
 // The words of `text` whose marks do not stand apart from their letter: a
 // hamza or madda that a reader can tell from the bare letter is ink of its
-// own, not a bump on the alef or a blur into the lam.
-QStringList lostMarks(const QString &text, const QFont &font)
+// own, not a bump on the alef or a blur into the lam. Each is kept as `kind`
+// (a lost mark, or the detector's own self-test, which is no failure).
+QStringList lostMarks(const QString &text, const QFont &font, const QString &kind = u"lost"_s)
 {
     QStringList lost;
     for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
@@ -137,7 +139,7 @@ QStringList lostMarks(const QString &text, const QFont &font)
             if (inkPieces(marked) > inkPieces(plain))
                 continue;
             lost << word;
-            keep(marked, plain, word);
+            keep(marked, plain, word, kind);
         }
     }
     return lost;
@@ -253,7 +255,7 @@ void TextsTest::theMarkTestSeesALostMark()
     QFETCH(QString, text);
     if (QFontInfo(font).family() != font.family())
         QSKIP("font not installed");
-    QVERIFY(!lostMarks(text, font).isEmpty());
+    QVERIFY(!lostMarks(text, font, u"self-test-lost"_s).isEmpty());
 }
 
 namespace {
