@@ -184,6 +184,7 @@ private slots:
     void spokenForm();
     void mainWindowForScreenReaders();
     void formKindIsItsRoleWhenAsked();
+    void maximiseIsUndone();
 };
 
 void FormsTest::windowProperties()
@@ -927,6 +928,20 @@ void FormsTest::formKindIsItsRoleWhenAsked()
     QCOMPARE(accessible->role(), QAccessible::Window);
     form.setKind(forms::Form::Kind::Dialog);
     QCOMPARE(accessible->role(), QAccessible::Dialog);
+}
+
+void FormsTest::maximiseIsUndone()
+{
+    // The window has no maximise box; a window manager that maximises it
+    // all the same sees it go back.
+    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    window->setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY(!window->isMaximized());
+    QCOMPARE(window->size(), QSize(792, 573));
+    // Minimising is the window's to do, and stays.
+    window->setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    QVERIFY(window->isMinimized());
 }
 
 #include "tst_forms.moc"
