@@ -150,10 +150,17 @@ void markRunning()
 #endif
 }
 
+bool showsArabic(const QFont &font)
+{
+    // A letter of Arabic alone: Latin fonts have the digits and signs Arabic
+    // texts share.
+    return QFontMetrics(font).inFont(QChar(0x0639)); // ع
+}
+
 void warnWithoutArabicFont()
 {
     // The dialog font's chain, or any font it falls back on, has the letter.
-    if (QFontMetrics(QApplication::font()).inFont(QChar(0x0639))) // ع
+    if (showsArabic(QApplication::font()))
         return;
 #ifdef Q_OS_WIN
     const char *const remedy = "Install Tirvalo again: its installer puts the fonts it needs "

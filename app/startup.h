@@ -3,6 +3,7 @@
 // line, the display, Qt's platform plugin and the fonts.
 #pragma once
 
+#include <QFont>
 #include <QtGlobal>
 
 #include <optional>
@@ -29,6 +30,9 @@ void choosePlatform();
 // On Windows, holds the named mutex by which the installer and uninstaller
 // tell that Tirvalo is running, until the process ends. Elsewhere nothing.
 void markRunning();
+
+// Whether `font`, with every font it falls back on, shows Arabic.
+bool showsArabic(const QFont &font);
 
 // Says once, on standard error and in a message box in English, when no
 // font the program can use shows Arabic; call after forms::setUpApplication,
