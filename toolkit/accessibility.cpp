@@ -11,13 +11,16 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace forms {
 
 namespace {
 
-// A form as a dialog whose controls are read in tab-index order. Screen
-// readers read a dialog's static texts when it opens, and the forms' texts
-// (instructions, notes, credits) are what a person needs to hear first.
+// A form, as a main window (a frame) or a dialog by its kind, whose controls
+// are read in tab-index order. Screen readers read a dialog's static texts
+// when it opens (the credits); a main window says its name, its opening
+// description once, and then what has the focus.
 class FormAccessible : public QAccessibleWidget {
 public:
     explicit FormAccessible(Form *form) : QAccessibleWidget(form) {}

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace forms {
 
 Frame::Frame(QWidget *parent) : QGroupBox(parent)
