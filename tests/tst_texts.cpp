@@ -169,6 +169,7 @@ private slots:
     void verdictsFitTheirLabel();
     void creditsFitTheirLabels();
     void statementsFitTheirFrames();
+    void eachDesignKeepsItsOwnLines();
 };
 
 void TextsTest::marksStandApart_data()
@@ -328,6 +329,39 @@ void TextsTest::statementsFitTheirFrames()
         const qreal width = QFontMetricsF(frame->font()).horizontalAdvance(frame->title());
         QVERIFY2(width + 4 <= frame->width() - 16, qPrintable(frame->title()));
     }
+}
+
+void TextsTest::eachDesignKeepsItsOwnLines()
+{
+    // Two chains that start with the same family, and one chain hinted two
+    // ways, each with lines of its own: each font is laid out by its own.
+    static constexpr forms::FontFamilies tall{
+        {"Noto Sans Arabic", "DejaVu Sans", "Tahoma", "Tahoma"},
+        1.5,
+        0.5,
+        100,
+        0.0,
+        QFont::PreferNoHinting};
+    static constexpr forms::FontFamilies other{{"Noto Sans Arabic", "Tahoma", "Tahoma", "Tahoma"},
+                                               1.0,
+                                               0.25,
+                                               100,
+                                               0.0,
+                                               QFont::PreferNoHinting};
+    static constexpr forms::FontFamilies hinted{
+        {"Noto Sans Arabic", "DejaVu Sans", "Tahoma", "Tahoma"},
+        0.8,
+        0.2,
+        100,
+        0.0,
+        QFont::PreferFullHinting};
+    const QFont a = forms::makeFont({&tall, 12.0, false});
+    const QFont b = forms::makeFont({&other, 12.0, false});
+    const QFont c = forms::makeFont({&hinted, 12.0, false});
+    const qreal size = QFontInfo(a).pixelSize();
+    QCOMPARE(forms::designedLine(a).pitch, std::round(2.0 * size));
+    QCOMPARE(forms::designedLine(b).pitch, std::round(1.25 * size));
+    QCOMPARE(forms::designedLine(c).pitch, std::round(1.0 * size));
 }
 
 QTEST_MAIN(TextsTest)

@@ -32,7 +32,7 @@ const QStringList &installedFamilies()
     return families;
 }
 
-// The designed family of every font makeFont gave, by the font's key.
+// The designed family of every font makeFont gave, by its design key.
 QHash<QString, const FontFamilies *> &designedLines()
 {
     static QHash<QString, const FontFamilies *> lines;
@@ -63,13 +63,21 @@ QFont makeFont(const FontDesign &design)
         f.setWordSpacing(design.families->standInWordSpacing * QFontInfo(f).pixelSize());
     }
     f.setHintingPreference(design.families->hinting);
-    designedLines().insert(f.key(), design.families);
+    designedLines().insert(designKey(f), design.families);
     return f;
+}
+
+QString designKey(const QFont &font)
+{
+    // QFont::key() names the first family alone and no hinting: two chains
+    // that start alike, or one chain hinted two ways, would share it.
+    return font.families().join(u'\x1f') + u'\x1e' + font.key() + u'\x1e' +
+           QString::number(int(font.hintingPreference()));
 }
 
 TextLine designedLine(const QFont &font)
 {
-    const FontFamilies *designed = designedLines().value(font.key());
+    const FontFamilies *designed = designedLines().value(designKey(font));
     if (!designed) {
         const QFontMetricsF metrics(font);
         return {metrics.ascent(), metrics.lineSpacing()};

@@ -104,6 +104,9 @@ struct FontDesign {
 
 inline constexpr FontDesign DialogFont{&MsSansSerif, 8.0, false};
 QFont makeFont(const FontDesign &design);
+// What tells apart the fonts makeFont gives: every family of the chain, the
+// size, weight and stretch, and the hinting.
+QString designKey(const QFont &font);
 
 // Where a line of text in `font` has its baseline below the line's top, and
 // how far apart its lines are, in pixels: the designed family's, for a font

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "painting.h"
 
+#include "appearance.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QWidget>
@@ -24,7 +26,7 @@ const QStaticText &sharedLayout(const QString &caption, const QFont &font)
 {
     // Sixty options carry three captions in one font.
     static QHash<QString, QStaticText> layouts;
-    const QString key = font.key() + QChar(0) + caption;
+    const QString key = designKey(font) + QChar(0) + caption;
     auto found = layouts.find(key);
     if (found == layouts.end()) {
         found = layouts.insert(key, QStaticText());
