@@ -41,14 +41,14 @@ Form1::Form1(QWidget *parent)
     Label2 = makeLabel(this, form1::Label2);
     Label2->announceChanges(); // the verdict
     // A screen reader hears the instructions and the note when it first
-    // presents the window; later the description is the credit, and the
-    // window says little more than its name.
-    setOpeningDescription(spokenForm(Label3->text()) + QStringLiteral(". ") +
-                              spokenForm(Label4->text()),
-                          spokenForm(QString::fromStdString(credits::captionCredit())));
-    // On request afterwards: the instructions as the window's status bar,
-    // with the note after them.
-    Label3->presentAsStatusBar(spokenForm(Label4->text()));
+    // presents the window; coming back to it later, its name and the focus
+    // alone.
+    setOpeningDescription(
+        spokenForm(Label3->text()) + QStringLiteral(". ") + spokenForm(Label4->text()), QString());
+    // On request: the instructions as the window's status bar, with the note
+    // and the credit of its caption after them.
+    Label3->presentAsStatusBar(spokenForm(Label4->text()) + QStringLiteral(". ") +
+                               spokenForm(QString::fromStdString(credits::captionCredit())));
 
     for (int item = 0; item < tirvalo::ItemCount; ++item) {
         auto *frame = new Frame(this);

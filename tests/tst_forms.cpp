@@ -903,7 +903,8 @@ void FormsTest::spokenForm()
 void FormsTest::mainWindowForScreenReaders()
 {
     // Named by its title; the instructions and note are its description
-    // until the window is first left, then the credit is.
+    // until the window is first left, then it has none: a return says the
+    // name and the focus. The credit is the status bar's, after the note.
     QCOMPARE(window->accessibleName(), u"Tirvalo"_s);
     const QString opening = forms::spokenForm(window->Label3->text()) + u". "_s +
                             forms::spokenForm(window->Label4->text());
@@ -912,10 +913,12 @@ void FormsTest::mainWindowForScreenReaders()
     other->show();
     other->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(other.get()));
-    const QString credit = u"برمجة فريق Tirvalo team@tirvalo.example"_s;
-    QCOMPARE(window->accessibleDescription(), credit);
+    QCOMPARE(window->accessibleDescription(), QString());
     reactivate();
-    QCOMPARE(window->accessibleDescription(), credit);
+    QCOMPARE(window->accessibleDescription(), QString());
+    QCOMPARE(QAccessible::queryAccessibleInterface(window->Label3)->text(QAccessible::Description),
+             forms::spokenForm(window->Label4->text()) +
+                 u". برمجة فريق Tirvalo team@tirvalo.example"_s);
     QCOMPARE(QLocale().language(), QLocale::Arabic); // what AT-SPI's GetLocale answers
 }
 

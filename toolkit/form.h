@@ -36,7 +36,8 @@ public:
     Kind kind() const { return kind_; }
     // What a screen reader says of a main window the first time it presents
     // it, after its name: the form's own texts, heard once. From the first
-    // time the window is left on, the description is `later`.
+    // time the window is left on, the description is `later` (empty: the
+    // name and the focus alone).
     void setOpeningDescription(const QString &opening, const QString &later);
 
     // Shows the form modally; returns once it has been unloaded.

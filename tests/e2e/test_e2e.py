@@ -6,7 +6,7 @@ import os
 import unittest
 
 import a11y
-from texts import (ALWAYS, CAPTION as TITLE, FAREWELL, FAREWELL_TITLE, incomplete,
+from texts import (ALWAYS, CAPTION as TITLE, CAPTION_CREDIT, FAREWELL, FAREWELL_TITLE, incomplete,
                    INCOMPLETE_TITLE, INSTRUCTIONS, NEVER, NOTE, SOMETIMES, spoken, VERDICTS)
 from harness import (DIAGNOSE, dismiss_farewell, SOURCE, frame_bare_point, main, option_point, Program, wait_for,
                      WindowManager, XServer)
@@ -198,7 +198,8 @@ class Run(unittest.TestCase):
         self.assertEqual(self.verdict(), '')
 
     def test_accessibility_tree(self):
-        # Its name is the title, its description the credit; the caption
+        # Its name is the title, its description the instructions and the
+        # note until it is first left, then none; the caption
         # for the window system is untouched. Names are the visible words
         # without decoration (runs of spaces, parentheses, lone dots).
         self.assertEqual(self.x.name_of(self.app.main), TITLE)
@@ -224,15 +225,16 @@ class Run(unittest.TestCase):
                  lambda: 'focused' in a11y.states(a11y.children(frames[0])[0]))
 
         # Diagnose, the verdict, the two texts (the instructions as the
-        # status bar, which screen readers read on request, with the note as
-        # its description), the other buttons; the hidden score boxes are not
+        # status bar, which screen readers read on request, with the note and
+        # the credit as its description), the other buttons; the hidden score boxes are not
         # offered.
         controls = [c for c in a11y.children(self.main) if a11y.role(c) != a11y.PANEL]
         self.assertEqual([a11y.role(c) for c in controls],
                          [a11y.PUSH_BUTTON, a11y.NOTIFICATION, a11y.STATUS_BAR, a11y.PUSH_BUTTON,
                           a11y.PUSH_BUTTON, a11y.LABEL])
         labels = [c for c in controls if a11y.role(c) in (a11y.LABEL, a11y.STATUS_BAR)]
-        self.assertEqual(a11y.description(labels[0]), spoken(NOTE))
+        self.assertEqual(a11y.description(labels[0]),
+                         f'{spoken(NOTE)}. {spoken(CAPTION_CREDIT)}')
         self.assertEqual([a11y.text_direction(l) for l in labels], ['rtl', 'rtl'])
         # The program says it is Arabic: its locale and its texts' language.
         self.assertEqual([a11y.text_attributes(l).get('language') for l in labels], ['ar', 'ar'])

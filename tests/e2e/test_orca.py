@@ -13,8 +13,9 @@ import unittest
 
 import screen_reader
 from harness import DIAGNOSE, main, option_point, Program, WindowManager, XServer
-from texts import (ALWAYS, AUTHOR, FAREWELL, FAREWELL_TITLE, IDEA, incomplete, INCOMPLETE_TITLE,
-                   INSTRUCTIONS, NEVER, NOTE, SOMETIMES, spoken, TITLE, VERDICTS)
+from texts import (ALWAYS, AUTHOR, CAPTION_CREDIT, FAREWELL, FAREWELL_TITLE, IDEA, incomplete,
+                   INCOMPLETE_TITLE, INSTRUCTIONS, NEVER, NOTE, SOMETIMES, spoken, TITLE,
+                   VERDICTS)
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'orca-artifacts')
@@ -22,7 +23,7 @@ ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'orca-artifacts')
 ITEM0 = spoken('(0)   يسيطر علي الشعور بالذنب .')
 ITEM1 = spoken('(1)    أشعر بالحزن و القلق الدائم .')
 ITEM19 = spoken('(19)   يذكرني اللون الأحمر بالدم .')
-CREDIT = spoken('برمجة / فريق Tirvalo     team@tirvalo.example')
+CREDIT = spoken(CAPTION_CREDIT)
 BAND2, BAND3 = spoken(VERDICTS[2]), spoken(VERDICTS[3])
 
 
@@ -37,9 +38,6 @@ ORCA = screen_reader.orca_version()
 # - it handles focus changes before other events, so the move from the
 #   disabled Diagnose to Source is said before the verdict.
 KNOWN_GAPS = {48: ('opening texts', 'statement once', 'verdict first')}
-# Coming back to the window, Orca 43 says its description, the credit; for
-# the same reason as above, Orca 48 does not.
-CREDIT_ON_RETURN = {43: CREDIT, 48: ''}
 
 
 def arabic(text):
@@ -157,8 +155,9 @@ class Desktop(Session):
         self.x.xdotool('keydown', 'Insert')
         self.x.xdotool('key', '--delay', '150', 'KP_Enter', 'KP_Enter')
         self.x.xdotool('keyup', 'Insert')
-        said = self.hear('the status bar', spoken(NOTE))
-        self.assertInOrder(said, spoken(INSTRUCTIONS), words.get('status bar', ''), spoken(NOTE))
+        said = self.hear('the status bar', CREDIT)
+        self.assertInOrder(said, spoken(INSTRUCTIONS), words.get('status bar', ''), spoken(NOTE),
+                           CREDIT)
         self.assertNotSaid(said, spoken(IDEA))
         # What Orca brailles for the request shows the status bar on purpose.
         on_request = range(braille_before, len(self.orca.braille))
@@ -182,9 +181,8 @@ class Desktop(Session):
         self.assertInOrder(said, INCOMPLETE_TITLE, spoken(incomplete(0)))
         self.x.key('Return')
         said = self.hear('the main window again', ITEM0, NEVER)
-        self.assertInOrder(said, TITLE, CREDIT_ON_RETURN[ORCA], ITEM0, NEVER,
-                           words.get('unselected', ''))
-        self.assertNotSaid(said, spoken(INSTRUCTIONS), spoken(NOTE))
+        self.assertInOrder(said, TITLE, ITEM0, NEVER, words.get('unselected', ''))
+        self.assertNotSaid(said, spoken(INSTRUCTIONS), spoken(NOTE), CREDIT)
 
         # Every item "sometimes" by pointer (40, band 3), then Diagnose by
         # pointer: the verdict is the first thing said, then the focus.
@@ -222,7 +220,7 @@ class Desktop(Session):
         self.shot('credits')
         self.x.key('Escape')
         said = self.hear('the main window again', 'المصدر')
-        self.assertNotSaid(said, spoken(INSTRUCTIONS))
+        self.assertNotSaid(said, spoken(INSTRUCTIONS), CREDIT)
 
         # Esc: the farewell box, its title and text; OK ends the program.
         self.x.key('Escape')

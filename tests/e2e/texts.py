@@ -3,8 +3,9 @@
 purpose: the tests check the program against their own copy."""
 
 TITLE = 'Tirvalo'
-CAPTION = (' ' * 45 + TITLE + ' ' * 44 + 'برمجة / فريق Tirvalo     team@tirvalo.example'
-           + ' ' * 12)
+# The credit in the caption, after the title.
+CAPTION_CREDIT = 'برمجة / فريق Tirvalo     team@tirvalo.example' + ' ' * 12
+CAPTION = ' ' * 45 + TITLE + ' ' * 44 + CAPTION_CREDIT
 INSTRUCTIONS = ('قم بإختيار ما تشعر به بصدق من بين الأختبارات العشرون المعروضة لتتعرف مدى حاجتك '
                 'لطبيب نفسي و هل تعاني من أكتئاب أم لا .')
 NOTE = 'ملاحظة : للحصول على أفضل عرض عدل دقة شاشتك إلى  800 ×600'
