@@ -43,11 +43,11 @@ Form1::Form1(QWidget *parent)
     // A screen reader hears the instructions and the note when it first
     // presents the window; coming back to it later, its name and the focus
     // alone.
-    setOpeningDescription(
-        spokenForm(Label3->text()) + QStringLiteral(". ") + spokenForm(Label4->text()), QString());
+    const QString note = spokenForm(Label4->text());
+    setOpeningDescription(spokenForm(Label3->text()) + QStringLiteral(". ") + note);
     // On request: the instructions as the window's status bar, with the note
     // and the credit of its caption after them.
-    Label3->presentAsStatusBar(spokenForm(Label4->text()) + QStringLiteral(". ") +
+    Label3->presentAsStatusBar(note + QStringLiteral(". ") +
                                spokenForm(QString::fromStdString(credits::captionCredit())));
 
     for (int item = 0; item < tirvalo::ItemCount; ++item) {

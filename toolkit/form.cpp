@@ -94,17 +94,17 @@ void Form::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
-void Form::setOpeningDescription(const QString &opening, const QString &later)
+void Form::setOpeningDescription(const QString &opening)
 {
     setAccessibleDescription(opening);
-    laterDescription_ = later;
+    openingPending_ = true;
 }
 
 bool Form::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowDeactivate && laterDescription_) {
-        setAccessibleDescription(*laterDescription_);
-        laterDescription_.reset();
+    if (event->type() == QEvent::WindowDeactivate && openingPending_) {
+        setAccessibleDescription(QString());
+        openingPending_ = false;
     }
     return QWidget::event(event);
 }

@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -36,9 +35,9 @@ public:
     Kind kind() const { return kind_; }
     // What a screen reader says of a main window the first time it presents
     // it, after its name: the form's own texts, heard once. From the first
-    // time the window is left on, the description is `later` (empty: the
-    // name and the focus alone).
-    void setOpeningDescription(const QString &opening, const QString &later);
+    // time the window is left on, it has no description: a return says the
+    // name and the focus alone.
+    void setOpeningDescription(const QString &opening);
 
     // Shows the form modally; returns once it has been unloaded.
     void showModal();
@@ -68,7 +67,7 @@ private:
 
     std::vector<QWidget *> tabOrder_;
     bool shownInTaskbar_ = true;
-    std::optional<QString> laterDescription_; // until the window is first left
+    bool openingPending_ = false; // the opening description, until the window is first left
     Kind kind_ = Kind::MainWindow;
     bool shown_ = false;
     bool unloading_ = false;

@@ -437,6 +437,15 @@ FunctionEnd
 !macroend
 ; A folder goes when the install made it and it is empty; one no entry
 ; records, when empty.
+; What could not be removed ($Left) is named, and the uninstall ends there
+; with exit code 1, keeping the uninstaller and its entry.
+!macro GIVE_UP_ON_LEFT
+    DetailPrint "$(NOT_REMOVED)$Left"
+    !insertmacro MESSAGE MB_OK|MB_ICONSTOP "$(NOT_REMOVED)$Left" IDOK
+    SetErrorLevel 1
+    Abort
+!macroend
+
 !macro REMOVE_FOLDER FOLDER
     ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "Created ${FOLDER}"
     ${If} $Registered == 0
@@ -452,10 +461,7 @@ Section "Uninstall"
     StrCpy $Left ""
     !insertmacro FOR_EACH_FILE REMOVE_FILE
     ${If} $Left != ""
-        DetailPrint "$(NOT_REMOVED)$Left"
-        !insertmacro MESSAGE MB_OK|MB_ICONSTOP "$(NOT_REMOVED)$Left" IDOK
-        SetErrorLevel 1
-        Abort
+        !insertmacro GIVE_UP_ON_LEFT
     ${EndIf}
 
     ; Out of the folder, so that it can go.
@@ -481,10 +487,7 @@ Section "Uninstall"
         CopyFiles /SILENT "$INSTDIR\uninstall.exe" $0
         ${If} ${Errors}
             StrCpy $Left "$\r$\n$INSTDIR\uninstall.exe"
-            DetailPrint "$(NOT_REMOVED)$Left"
-            !insertmacro MESSAGE MB_OK|MB_ICONSTOP "$(NOT_REMOVED)$Left" IDOK
-            SetErrorLevel 1
-            Abort
+            !insertmacro GIVE_UP_ON_LEFT
         ${EndIf}
         System::Call 'kernel32::GetCurrentProcessId() i .r2'
         Exec '"$0" /Cleanup=$2:$1 _?=$INSTDIR'
