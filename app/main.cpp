@@ -14,6 +14,7 @@ int main(int argc, char **argv)
         return 1;
 
     startup::markRunning();
+    startup::refuseUnusableScales();
     startup::choosePlatform();
     const QtMessageHandler previous = qInstallMessageHandler(startup::platformMessage);
     QApplication app(argc, argv);

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +123,57 @@ void platformMessage(QtMsgType type, const QMessageLogContext &, const QString &
         std::fputs("tirvalo: cannot open its window: no usable display was found.\n", stderr);
     std::fflush(stderr);
     std::_Exit(1);
+}
+
+bool isUsableScale(std::string_view value)
+{
+    // What Qt reads as a number: spaces around it, a sign.
+    while (!value.empty() && value.front() == ' ')
+        value.remove_prefix(1);
+    while (!value.empty() && value.back() == ' ')
+        value.remove_suffix(1);
+    if (value.starts_with('+'))
+        value.remove_prefix(1);
+    double scale = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), scale);
+    return error == std::errc() && end == value.data() + value.size() && std::isfinite(scale) &&
+           scale >= MinimumScale && scale <= MaximumScale;
+}
+
+bool areUsableScreenScales(std::string_view list)
+{
+    while (!list.empty()) {
+        const std::size_t semicolon = list.find(';');
+        std::string_view entry = list.substr(0, semicolon);
+        list =
+            semicolon == std::string_view::npos ? std::string_view() : list.substr(semicolon + 1);
+        if (entry.empty())
+            continue; // "2;" ends in an empty entry
+        if (const std::size_t equals = entry.rfind('='); equals != std::string_view::npos)
+            entry.remove_prefix(equals + 1);
+        if (!isUsableScale(entry))
+            return false;
+    }
+    return true;
+}
+
+void refuseUnusableScales()
+{
+    const struct {
+        const char *name;
+        bool (*usable)(std::string_view);
+    } variables[] = {{"QT_SCALE_FACTOR", isUsableScale},
+                     {"QT_SCREEN_SCALE_FACTORS", areUsableScreenScales}};
+    for (const auto &variable : variables) {
+        const char *value = std::getenv(variable.name);
+        if (!value || !*value || variable.usable(value))
+            continue;
+        std::fprintf(stderr,
+                     "tirvalo: ignoring %s=\"%s\": a scale factor must be a number from %g to "
+                     "%g. The window follows the desktop's own scale.\n",
+                     variable.name, printable(value).c_str(), MinimumScale, MaximumScale);
+        qunsetenv(variable.name);
+    }
 }
 
 void choosePlatform()

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <string_view>
 
 namespace startup {
 
@@ -20,6 +21,23 @@ bool hasDisplay();
 // Installed while QApplication starts: Qt ends with an abort when it cannot
 // open its window system, and this says what went wrong and exits instead.
 void platformMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+// Whether `value` (of QT_SCALE_FACTOR, or one screen's in
+// QT_SCREEN_SCALE_FACTORS) is a scale the window can be shown at: a number
+// from MinimumScale to MaximumScale. Qt takes any number, and a negative one
+// crashes it, zero or a tiny one leaves it idle with no window.
+inline constexpr double MinimumScale = 0.5; // below, the texts are a few pixels high
+inline constexpr double MaximumScale = 5;   // Windows' largest setting, 500 %
+bool isUsableScale(std::string_view value);
+
+// Whether every screen's factor in a QT_SCREEN_SCALE_FACTORS list ("2;1.5"
+// or "HDMI-1=2;eDP-1=1.5") is usable.
+bool areUsableScreenScales(std::string_view list);
+
+// Before QApplication: a scale variable the program cannot use is dropped,
+// with a word on standard error, and the window follows the desktop's own
+// scale. An empty one is left alone, as Qt reads it as unset.
+void refuseUnusableScales();
 
 // Before QApplication, unless QT_QPA_PLATFORM already says: on Windows, Qt's
 // FreeType font engine, which shapes every Arabic letter and mark (the

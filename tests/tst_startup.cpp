@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the program decides before its window opens: the platform it asks Qt
-// for, and whether the fonts show Arabic.
+// What the program decides before its window opens: the scale factors it
+// takes, the platform it asks Qt for, and whether the fonts show Arabic.
 #include "startup.h"
 
 #include <QApplication>
@@ -15,10 +15,66 @@ class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void scaleFactors_data();
+    void scaleFactors();
+    void screenScaleFactors_data();
+    void screenScaleFactors();
     void platformFollowsTheDesktop_data();
     void platformFollowsTheDesktop();
     void arabicProbeNeedsAnArabicLetter();
 };
+
+void StartupTest::scaleFactors_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("one") << "1"_ba << true;
+    QTest::newRow("fractional") << "1.25"_ba << true;
+    QTest::newRow("smallest") << "0.5"_ba << true;
+    QTest::newRow("largest") << "5"_ba << true;
+    QTest::newRow("as Qt reads it: spaces, a sign") << " +2 "_ba << true;
+    QTest::newRow("exponent") << "2e0"_ba << true;
+    QTest::newRow("zero") << "0"_ba << false;
+    QTest::newRow("negative") << "-1"_ba << false;
+    QTest::newRow("not a number") << "nan"_ba << false;
+    QTest::newRow("infinite") << "inf"_ba << false;
+    QTest::newRow("tiny") << "1e-9"_ba << false;
+    QTest::newRow("just below") << "0.49"_ba << false;
+    QTest::newRow("just above") << "5.01"_ba << false;
+    QTest::newRow("huge") << "1e300"_ba << false;
+    QTest::newRow("beyond double") << "1e400"_ba << false;
+    QTest::newRow("a word") << "two"_ba << false;
+    QTest::newRow("a number and more") << "2x"_ba << false;
+    QTest::newRow("a comma for a point") << "1,5"_ba << false;
+    QTest::newRow("blank") << " "_ba << false;
+}
+
+void StartupTest::scaleFactors()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, usable);
+    QCOMPARE(startup::isUsableScale(value.toStdString()), usable);
+}
+
+void StartupTest::screenScaleFactors_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("by order") << "2;1.5"_ba << true;
+    QTest::newRow("by name") << "HDMI-1=2;eDP-1=1.5"_ba << true;
+    QTest::newRow("a trailing semicolon") << "2;"_ba << true;
+    QTest::newRow("one bad by order") << "2;0"_ba << false;
+    QTest::newRow("one bad by name") << "HDMI-1=2;eDP-1=-1"_ba << false;
+    QTest::newRow("a name without a factor") << "HDMI-1="_ba << false;
+    QTest::newRow("not finite") << "inf"_ba << false;
+}
+
+void StartupTest::screenScaleFactors()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(bool, usable);
+    QCOMPARE(startup::areUsableScreenScales(list.toStdString()), usable);
+}
 
 void StartupTest::platformFollowsTheDesktop_data()
 {

@@ -21,6 +21,7 @@ import time
 import texts
 
 TIMEOUT = 15.0  # seconds any awaited condition may take
+MAIN_SIZE = (792, 573)  # the main window's client area at scale 1, in pixels
 
 
 class Failure(AssertionError):

@@ -1,15 +1,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The program answers --help and --version and takes no other argument, and
-says so; without a usable display, platform plugin or Arabic font it says
-that instead. None of it ends in a crash."""
+says so; without a usable display, platform plugin or Arabic font, or with a
+scale factor it cannot use, it says that instead. None of it ends in a crash
+or a hang."""
 
 import os
 import subprocess
 import tempfile
-import time
 import unittest
 
-from harness import without_wayland_plugin, XServer
+from harness import (MAIN_SIZE, Program, wait_for, without_wayland_plugin, WindowManager,
+                     XServer)
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'command-line-artifacts')
@@ -98,6 +99,36 @@ class CommandLine(unittest.TestCase):
         self.assertNotIn(warning, started())
 
 
+class UnusableScaleFactor(unittest.TestCase):
+    def test_refused_and_the_window_shown_at_the_desktops_scale(self):
+        # Under a window manager: a negative factor crashed Qt there, zero or
+        # a tiny one left it idle with no window.
+        x = XServer()
+        self.addCleanup(x.stop)
+        manager = WindowManager(x)
+        self.addCleanup(manager.stop)
+        cases = [('QT_SCALE_FACTOR', '-1'), ('QT_SCALE_FACTOR', '0'),
+                 ('QT_SCALE_FACTOR', 'nan'), ('QT_SCALE_FACTOR', 'inf'),
+                 ('QT_SCALE_FACTOR', '1e-9'), ('QT_SCALE_FACTOR', '1000'),
+                 ('QT_SCALE_FACTOR', 'two'), ('QT_SCREEN_SCALE_FACTORS', 'screen=-1'),
+                 ('QT_SCREEN_SCALE_FACTORS', '1;0')]
+        for name, value in cases:
+            with self.subTest(name=name, value=value):
+                program = Program(BINARY, x, env={name: value}, accessible=False)
+                size = x.geometry(program.main)[2:]
+                program.kill()
+                self.assertEqual(size, MAIN_SIZE)
+                self.assertIn(f'tirvalo: ignoring {name}="{value}": a scale factor must be a '
+                              f'number from 0.5 to 5. The window follows the desktop\'s own '
+                              f'scale.\n', program.output[1])
+        # A factor in range is the person's to choose, and taken as it is.
+        program = Program(BINARY, x, env={'QT_SCALE_FACTOR': '1.5'}, accessible=False)
+        size = x.geometry(program.main)[2:]
+        program.kill()
+        self.assertEqual(size, tuple(round(side * 1.5) for side in MAIN_SIZE))
+        self.assertNotIn('ignoring', program.output[1])
+
+
 class NoArabicFontOnADesktop(unittest.TestCase):
     def test_a_box_says_so_and_then_the_window_opens(self):
         # Only DejaVu Serif, which has no Arabic: someone who started the
@@ -128,18 +159,24 @@ class NoArabicFontOnADesktop(unittest.TestCase):
 
 
 def started(**env):
-    """What the program says on standard error in its first seconds, when it
-    goes on to show its window (offscreen)."""
-    environment = dict(os.environ, QT_QPA_PLATFORM='offscreen', **env)
-    with tempfile.TemporaryFile('w+') as err:
-        process = subprocess.Popen([BINARY], env=environment, stdout=subprocess.DEVNULL,
-                                   stderr=err, text=True)
-        time.sleep(3)
-        still_running = process.poll() is None
-        process.kill()
-        process.wait()
-        err.seek(0)
-        said = err.read()
+    """What the program says on standard error until its first window (the
+    main window, or a box before it) shows."""
+    x = XServer()
+    try:
+        with tempfile.TemporaryFile('w+') as err:
+            process = subprocess.Popen([BINARY], env=dict(x.env(), **env),
+                                       stdout=subprocess.DEVNULL, stderr=err, text=True)
+            try:
+                wait_for('a window', lambda: process.poll() is not None or x.windows('Tirvalo'),
+                         60)
+                still_running = process.poll() is None
+            finally:
+                process.kill()
+                process.wait()
+            err.seek(0)
+            said = err.read()
+    finally:
+        x.stop()
     assert still_running, f'the program ended early: {said}'
     return said
 

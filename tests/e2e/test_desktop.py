@@ -8,8 +8,8 @@ import os
 import time
 import unittest
 
-from harness import (DIAGNOSE, SOURCE, contrast, dismiss_farewell, main, option_point, pixels, Program, twips,
-                     wait_for, WindowManager, XServer)
+from harness import (DIAGNOSE, MAIN_SIZE, SOURCE, contrast, dismiss_farewell, main, option_point,
+                     pixels, Program, twips, wait_for, WindowManager, XServer)
 from texts import INCOMPLETE_TITLE
 
 BINARY = os.environ['TIRVALO_BINARY']
@@ -54,7 +54,7 @@ class Desktop:
                    'add,maximized_vert,maximized_horz')
         time.sleep(1)  # what the manager and the program make of it
         wait_for('the window at its own size',
-                 lambda: self.x.geometry(self.app.main)[2:] == (792, 573))
+                 lambda: self.x.geometry(self.app.main)[2:] == MAIN_SIZE)
         self.assertNotIn('MAXIMIZED', self.state(self.app.main))
         self.shot('after-maximise')
 

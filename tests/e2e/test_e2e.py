@@ -8,8 +8,8 @@ import unittest
 import a11y
 from texts import (ALWAYS, CAPTION as TITLE, CAPTION_CREDIT, FAREWELL, FAREWELL_TITLE, incomplete,
                    INCOMPLETE_TITLE, INSTRUCTIONS, NEVER, NOTE, SOMETIMES, spoken, VERDICTS)
-from harness import (DIAGNOSE, dismiss_farewell, SOURCE, frame_bare_point, main, option_point, Program, wait_for,
-                     WindowManager, XServer)
+from harness import (DIAGNOSE, MAIN_SIZE, dismiss_farewell, SOURCE, frame_bare_point, main,
+                     option_point, Program, wait_for, WindowManager, XServer)
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'e2e-artifacts')
@@ -68,7 +68,7 @@ class Run(unittest.TestCase):
 
     def test_startup_caption_and_esc(self):
         self.assertEqual(self.x.name_of(self.app.main), TITLE)
-        self.assertEqual(self.x.geometry(self.app.main)[2:], (792, 573))
+        self.assertEqual(self.x.geometry(self.app.main)[2:], MAIN_SIZE)
         self.assertIn('"tirvalo"', self.x.prop(self.app.main, 'WM_CLASS'))
         self.assertIn('Icon (32 x 32)', self.x.prop(self.app.main, '_NET_WM_ICON'))
         # Nothing is answered before anyone touches anything; the focus waits

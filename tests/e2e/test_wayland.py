@@ -12,7 +12,7 @@ import subprocess
 import time
 import unittest
 
-from harness import (end, Failure, main, option_point, SOURCE, twips, wait_for,
+from harness import (end, MAIN_SIZE, Failure, main, option_point, SOURCE, twips, wait_for,
                      without_wayland_plugin, XServer)
 from texts import CAPTION, FAREWELL_TITLE
 
@@ -23,7 +23,6 @@ OUTPUT = (1024, 768)  # weston's screen, at the top-left of a larger Xvfb
 OUTSIDE = (1200, 790)  # a point of the Xvfb beside weston's window
 PANEL = (600, 16)  # a point of weston's panel that holds nothing
 CREDITS_SIZE = (312, 247)  # client areas, in pixels
-MAIN_SIZE = (792, 573)
 
 
 class Weston:

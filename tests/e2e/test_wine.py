@@ -20,8 +20,8 @@ import tempfile
 import time
 import unittest
 
-from harness import (DIAGNOSE, dismiss_farewell, end, Failure, main, Program, WindowManager,
-                     XServer, option_point, pixels, red_pixels, wait_for)
+from harness import (DIAGNOSE, MAIN_SIZE, dismiss_farewell, end, Failure, main, Program,
+                     WindowManager, XServer, option_point, pixels, red_pixels, wait_for)
 from texts import CAPTION as TITLE, FAREWELL_TITLE, INCOMPLETE_TITLE
 
 WINDOWS = os.environ.get('TIRVALO_WINDOWS_BUILD', 'build-windows')
@@ -106,10 +106,25 @@ class Wine:
     def windows_version(self, version):
         self.run('winecfg', '/v', version, timeout=60)
 
-    def run(self, *args, timeout=60, check=True):
-        """`args`, waited for, and what they printed. Output goes through
-        files: what a step starts and leaves running in the session (its
-        desktop, the services) keeps the step's output open."""
+    # Wine's start-up, before any Windows code runs, now and then finds the
+    # address of its shared user data taken (address-space randomisation);
+    # the program never started, so it is started again.
+    NOT_STARTED = re.compile(r'virtual_alloc_first_teb|failed to map the shared user data')
+
+    def run(self, *args, timeout=60, check=True, attempts=3):
+        """`args`, waited for, and what they printed."""
+        for _ in range(attempts):
+            result = self._run_once(args, timeout)
+            if result.returncode == 0 or not self.NOT_STARTED.search(result.stderr):
+                break
+        if check and result.returncode != 0:
+            raise Failure(f'{" ".join(args)} failed ({result.returncode}): {result.stderr[-2000:]}')
+        return result
+
+    def _run_once(self, args, timeout):
+        """Output goes through files: what a step starts and leaves running
+        in the session (its desktop, the services) keeps the step's output
+        open."""
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             try:
                 finished = subprocess.run(list(args), env=self.env, stdout=out, stderr=err,
@@ -120,10 +135,7 @@ class Wine:
             for stream in (out, err):
                 stream.seek(0)
                 printed.append(stream.read().decode(errors='replace'))
-        result = subprocess.CompletedProcess(list(args), finished.returncode, *printed)
-        if check and result.returncode != 0:
-            raise Failure(f'{" ".join(args)} failed ({result.returncode}): {result.stderr[-2000:]}')
-        return result
+        return subprocess.CompletedProcess(list(args), finished.returncode, *printed)
 
     def typed(self, folder, program, arguments, timeout=120):
         """`program` in `folder` with `arguments` as a person types them at a
@@ -259,7 +271,7 @@ class WindowsBuild(unittest.TestCase):
         """The main window's client area, cut from a screenshot."""
         x, y = app.origin
         path = os.path.join(ARTIFACTS, f'{name}-client.png')
-        self.x.run('convert', self.shot(name), '-crop', f'792x573+{x}+{y}', '+repage', path)
+        self.x.run('convert', self.shot(name), '-crop', f'{MAIN_SIZE[0]}x{MAIN_SIZE[1]}+{x}+{y}', '+repage', path)
         return path
 
     def test_install_use_and_uninstall(self):
@@ -306,7 +318,7 @@ class WindowsBuild(unittest.TestCase):
         app = Program(exe, self.x, prefix=('wine',), env=self.wine.env, accessible=False)
         self.addCleanup(app.kill)
         self.assertEqual(self.x.name_of(app.main), TITLE)
-        self.assertEqual(self.x.geometry(app.main)[2:], (792, 573))
+        self.assertEqual(self.x.geometry(app.main)[2:], MAIN_SIZE)
         # The same window as on Linux, with the fonts shipped beside it and
         # Wine's own: every stroke of ink of either stands within a pixel of
         # one of the other. A letter lost or cut off leaves about ten pixels
@@ -762,7 +774,7 @@ class WindowsBuild(unittest.TestCase):
         self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
         self.addCleanup(end, wine.spawn('wine', 'start', Wine.START_MENU_LINK))
         main = self.x.window(f'^{re.escape(TITLE)}$', 60)
-        self.assertEqual(self.x.geometry(main)[2:], (792, 573))
+        self.assertEqual(self.x.geometry(main)[2:], MAIN_SIZE)
 
     def test_program_alone_where_no_font_has_arabic(self):
         # Wine's fonts but Tahoma: a Windows without a font for Arabic, and
