@@ -2,7 +2,8 @@
 ; The Windows installer: per-user (the default) or per-machine, a Start-menu
 ; entry, an uninstaller listed in "Apps and features", pages in Arabic and
 ; English. makensis gets VERSION, STAGE (the files to install), FILES (their
-; list), ICON and OUTFILE from tools/windows/build. /S installs silently; /AllUsers or
+; list), LAUNCHER (uninstall.exe, from uninstall.nsi), ICON and OUTFILE from
+; tools/windows/build. /S installs silently; /AllUsers or
 ; /CurrentUser chooses the scope on the command line.
 ; tirvalo.exe is 64-bit, and so is its installer.
 Target amd64-unicode
@@ -132,17 +133,19 @@ LangString OLD_WINDOWS ${LANG_ENGLISH} "Tirvalo needs Windows 10 or later."
     ${Loop}
 !macroend
 
+; The folder given with /D=, if any. MultiUser sets the default folder over
+; it at start and again as the scope is chosen.
+Var GivenFolder
+
 Function .onInit
     ${IfNot} ${AtLeastWin10}
         MessageBox MB_OK|MB_ICONSTOP "$(OLD_WINDOWS)" /SD IDOK
         SetErrorLevel 3
         Quit
     ${EndIf}
-    ; MultiUser sets the default folder over the one given with /D=.
-    StrCpy $R9 $INSTDIR
+    StrCpy $GivenFolder $INSTDIR
     !insertmacro MULTIUSER_INIT
-    StrCmp $R9 "" +2
-    StrCpy $INSTDIR $R9
+    ${IfThen} $GivenFolder != "" ${|} StrCpy $INSTDIR $GivenFolder ${|}
     !insertmacro MUI_LANGDLL_DISPLAY
     ${If} ${Silent}
         !insertmacro WAIT_UNTIL_CLOSED Quit
@@ -215,6 +218,7 @@ Function ScopePageLeave
     ${Else}
         Call MultiUser.InstallMode.CurrentUser
     ${EndIf}
+    ${IfThen} $GivenFolder != "" ${|} StrCpy $INSTDIR $GivenFolder ${|}
 FunctionEnd
 
 ; The install a folder holds is the one whose "Apps and features" entry, in
@@ -246,6 +250,7 @@ Function FindForeignFile
     ${EndIf}
     !insertmacro FOR_EACH_FILE FIND_FOREIGN
     !insertmacro FIND_FOREIGN "uninstall.exe"
+    !insertmacro FIND_FOREIGN "uninstall.dat"
 FunctionEnd
 
 ; Sets $1 to the folder of this scope's install when it stands elsewhere
@@ -335,12 +340,13 @@ Section "Tirvalo"
     !insertmacro FOR_EACH_FOLDER MAKE_FOLDER
     !insertmacro FOR_EACH_FILE INSTALL_FILE
 
-    WriteUninstaller "$INSTDIR\uninstall.exe"
+    ; uninstall.exe runs the uninstaller, uninstall.dat, and waits for it.
+    File "/oname=$INSTDIR\uninstall.exe" "${LAUNCHER}"
+    WriteUninstaller "$INSTDIR\uninstall.dat"
     CreateShortCut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\tirvalo.exe"
 
     ; "Apps and features", for this user or for the machine (SHCTX follows
-    ; the install mode). Its command lines run the uninstaller in place
-    ; (_?=), so that whoever runs them gets its true exit code.
+    ; the install mode).
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${NAME}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "Tirvalo team"
@@ -350,8 +356,8 @@ Section "Tirvalo"
     ; The Modern UI saves the language only on its files page, which a silent
     ; install never shows.
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "Language" "$LANGUAGE"
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode _?=$INSTDIR'
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode /S _?=$INSTDIR'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode /S'
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
@@ -363,12 +369,14 @@ SectionEnd
 Var Registered
 ; The files that could not be removed, one per line.
 Var Left
+; The process of uninstall.exe, which waits for this one (/Launcher=PID).
+Var Launcher
 
-; An uninstaller run in place (_?=, as the registered commands run it, so
-; that their caller gets its true exit code) cannot delete itself: a copy
-; of it does, once it has ended. /Cleanup=PID:LEVELS names the uninstaller's
-; process and how many levels of folders from its own up to remove while
-; empty.
+; uninstall.exe, waiting for this uninstaller to end, cannot be deleted
+; yet, nor can an uninstaller run in place (_?= with no launcher): a copy of
+; this one deletes it once that process has ended. /Cleanup=PID:LEVELS names
+; the process and how many levels of folders from the install's up to
+; remove while empty.
 Function un.CleanUpAfter
     ${WordFind} $R0 ":" "+1" $0
     ${WordFind} $R0 ":" "+2" $1
@@ -378,6 +386,7 @@ Function un.CleanUpAfter
         System::Call 'kernel32::CloseHandle(p r2)'
     ${EndIf}
     Delete "$INSTDIR\uninstall.exe"
+    Delete "$INSTDIR\uninstall.dat"
     SetOutPath "$TEMP"
     Call un.RemoveNewLevels
 FunctionEnd
@@ -400,6 +409,9 @@ Function un.onInit
         Call un.CleanUpAfter
         Quit
     ${EndIf}
+    ClearErrors
+    ${un.GetOptions} $0 "/Launcher=" $Launcher
+    ${IfThen} ${Errors} ${|} StrCpy $Launcher "" ${|}
     ; Its own folder: the uninstaller runs from a copy with _?= naming it.
     StrCpy $R9 $INSTDIR
     !insertmacro MULTIUSER_UNINIT
@@ -460,6 +472,11 @@ Section "Uninstall"
 
     StrCpy $Left ""
     !insertmacro FOR_EACH_FILE REMOVE_FILE
+    ; Only then the uninstaller itself, unless it is running from there.
+    ${If} $Left == ""
+    ${AndIf} $Launcher != ""
+        !insertmacro REMOVE_FILE "uninstall.dat"
+    ${EndIf}
     ${If} $Left != ""
         !insertmacro GIVE_UP_ON_LEFT
     ${EndIf}
@@ -472,24 +489,31 @@ Section "Uninstall"
     !insertmacro FOR_EACH_FOLDER REMOVE_FOLDER
 
     ; The folder and the parents the install made go while empty; run in
-    ; place, a copy of the uninstaller removes them once it has ended.
+    ; place or waited for, a copy of the uninstaller removes them once the
+    ; uninstaller or uninstall.exe has ended.
     StrCpy $1 1
     ${If} $Registered == 1
         ReadRegDWORD $1 SHCTX "${UNINSTALL_KEY}" "CreatedLevels"
     ${EndIf}
     ClearErrors
     Delete "$INSTDIR\uninstall.exe"
+    ${If} $Launcher == "" ; run in place: this may be uninstall.dat itself
+        Delete "$INSTDIR\uninstall.dat"
+    ${EndIf}
     ${If} ${Errors}
         GetTempFileName $0
         Delete $0
         StrCpy $0 "$0.exe"
         ClearErrors
-        CopyFiles /SILENT "$INSTDIR\uninstall.exe" $0
+        CopyFiles /SILENT "$EXEPATH" $0
         ${If} ${Errors}
             StrCpy $Left "$\r$\n$INSTDIR\uninstall.exe"
             !insertmacro GIVE_UP_ON_LEFT
         ${EndIf}
-        System::Call 'kernel32::GetCurrentProcessId() i .r2'
+        StrCpy $2 $Launcher
+        ${If} $2 == ""
+            System::Call 'kernel32::GetCurrentProcessId() i .r2'
+        ${EndIf}
         Exec '"$0" /Cleanup=$2:$1 _?=$INSTDIR'
     ${Else}
         Call un.RemoveNewLevels

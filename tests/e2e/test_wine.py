@@ -191,7 +191,8 @@ class Wine:
     def registered(self, key, value):
         """The command line an "Apps and features" entry registers (value
         UninstallString or QuietUninstallString), as typed in cmd: from the
-        folder above the program's, as NSIS reads _?= only unquoted."""
+        folder above the program's, so that a folder with spaces needs no
+        quotes."""
         command = self.registry_values(key)[value]
         program, arguments = re.fullmatch(r'"(.+)" (.*)', command).groups()
         above, _, name = program.rpartition('\\')
@@ -287,8 +288,8 @@ class WindowsBuild(unittest.TestCase):
         # "Apps and features" shows its icon and runs its uninstaller from there.
         self.assertEqual(values['DisplayIcon'], CUSTOM_FOLDER + '\\tirvalo.exe')
         self.assertEqual(values['UninstallString'],
-                         f'"{CUSTOM_FOLDER}\\uninstall.exe" /CurrentUser _?={CUSTOM_FOLDER}')
-        for part in ('tirvalo.exe', 'uninstall.exe', 'LICENSE.txt',
+                         f'"{CUSTOM_FOLDER}\\uninstall.exe" /CurrentUser')
+        for part in ('tirvalo.exe', 'uninstall.exe', 'uninstall.dat', 'LICENSE.txt',
                      'fonts/NotoSansArabic-Regular.ttf', 'fonts/NotoSansArabic-Bold.ttf',
                      'fonts/NotoKufiArabic-Bold.ttf',
                      'fonts/Noto-LICENSE.txt',
@@ -356,10 +357,9 @@ class WindowsBuild(unittest.TestCase):
                        os.path.join(ARTIFACTS, 'linux-and-wine.png'))
 
         # While it runs, neither the uninstaller nor a reinstall touches it:
-        # silently they give up with exit code 2 and remove nothing. (_?= runs
-        # the uninstaller in place, so its exit code is its own.)
+        # silently they give up with exit code 2 and remove nothing.
         uninstall = os.path.join(folder, 'uninstall.exe')
-        refused = self.wine.typed(CUSTOM_FOLDER, 'uninstall.exe', f'/S _?={CUSTOM_FOLDER}')
+        refused = self.wine.run('wine', uninstall, '/S', timeout=120, check=False)
         self.assertEqual(refused.returncode, 2, refused.stderr[-2000:])
         refused = self.wine.run('wine', INSTALLER, '/S', timeout=120, check=False)
         self.assertEqual(refused.returncode, 2, refused.stderr[-2000:])
@@ -379,13 +379,12 @@ class WindowsBuild(unittest.TestCase):
                          'the reinstall forgot the folder')
         self.assertEqual(self.wine.registry_values(UNINSTALL_KEY)['InstallLocation'], CUSTOM_FOLDER)
 
+        # Started without _?=, the uninstaller still ends only once it has
+        # removed everything, and says so with 0.
         self.wine.run('wine', uninstall, '/S', timeout=120)
-        # Not run in place, the uninstaller copies itself away and finishes in
-        # the background; its entry goes last.
-        wait_for('the uninstall to finish',
-                 lambda: self.wine.registry(UNINSTALL_KEY).returncode != 0, 60)
-        self.assertFalse(os.path.exists(folder))
+        self.assertNotEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
         self.assertFalse(os.path.exists(menu))
+        self.assertGone(CUSTOM_FOLDER)
         # No desktop entry left in the session's home by Wine's menu builder.
         entries = [os.path.join(d, f) for d, _, files in os.walk(os.environ['HOME'])
                    for f in files if f.endswith('.desktop')]
@@ -486,7 +485,7 @@ class WindowsBuild(unittest.TestCase):
         # Tirvalo runs (the finish page started it): the uninstaller asks to
         # close it; Cancel gives up with exit code 2, removing nothing.
         refusing = self.wine.spawn('wine', 'cmd', '/c',
-                                   f'cd /d {where} && uninstall.exe _?={where}')
+                                   f'cd /d {where} && uninstall.exe')
         self.addCleanup(end, refusing)
         box, _ = self.page(caption, 'uninstaller-arabic-running')
         self.x.focus(box)
@@ -525,8 +524,8 @@ class WindowsBuild(unittest.TestCase):
         self.assertNotEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
 
     # What the installer puts in an install folder (beside the fonts).
-    INSTALLED = ('tirvalo.exe', 'uninstall.exe', 'LICENSE.txt', 'fonts/NotoSansArabic-Regular.ttf',
-                 'translations/qtbase_ar.qm')
+    INSTALLED = ('tirvalo.exe', 'uninstall.exe', 'uninstall.dat', 'LICENSE.txt',
+                 'fonts/NotoSansArabic-Regular.ttf', 'translations/qtbase_ar.qm')
 
     def assertInstalled(self, windows_folder, installed=True):
         folder = self.wine.unix_path(windows_folder)
@@ -535,8 +534,8 @@ class WindowsBuild(unittest.TestCase):
                              f'{windows_folder}: {part}')
 
     def assertGone(self, windows_folder):
-        # Run in place, the uninstaller has a copy of itself remove its own
-        # file and folder the moment it has ended.
+        # uninstall.exe, and the folder it stands in, go the moment it has
+        # ended: a copy of the uninstaller waits for it.
         folder = self.wine.unix_path(windows_folder)
         wait_for(f'{windows_folder} removed', lambda: not os.path.exists(folder), 30)
 
@@ -560,11 +559,12 @@ class WindowsBuild(unittest.TestCase):
         values = wine.registry_values(UNINSTALL_KEY)
         self.assertEqual(values['InstallLocation'], moved)
         self.assertEqual(values['QuietUninstallString'],
-                         f'"{moved}\\uninstall.exe" /CurrentUser /S _?={moved}')
+                         f'"{moved}\\uninstall.exe" /CurrentUser /S')
         self.assertEqual(wine.registry_values(MACHINE_KEY)['InstallLocation'], machine)
 
         # A complete copy that no entry records (as an older installer left
-        # behind): its uninstaller removes that folder and nothing else.
+        # behind): its uninstaller removes that folder and nothing else,
+        # told its folder with _?= as older entries did.
         stale = r'C:\Stale'
         shutil.copytree(wine.unix_path(moved), wine.unix_path(stale))
         done = wine.typed('C:\\', r'Stale\uninstall.exe', f'/S _?={stale}')
@@ -591,6 +591,46 @@ class WindowsBuild(unittest.TestCase):
         self.assertGone(moved)
         self.assertFalse(os.path.exists(wine.unix_path(Wine.START_MENU_LINK)))
         self.assertNotEqual(wine.registry(UNINSTALL_KEY).returncode, 0)
+
+    def test_a_move_is_asked_first(self):
+        # Installed for this user, then by hand into another folder: the
+        # installer asks before it moves the install. No leaves the person
+        # on the folder page with nothing changed; Yes moves it.
+        wine = self.wine
+        self.assertEqual(wine.install_silently(CUSTOM_FOLDER, '/CurrentUser').returncode, 0)
+        moved = CUSTOM_FOLDER + '2'
+        installer = wine.run('winepath', '-w', os.path.abspath(INSTALLER)).stdout.strip()
+        where, _, name = installer.rpartition('\\')
+        self.addCleanup(end, wine.spawn('wine', 'cmd', '/c',
+                                        f'cd /d {where} && {name} /CurrentUser /D={moved}'))
+        caption = '(تنصيب Tirvalo|Tirvalo Setup)'  # in the language of the install there is
+        for name in ('welcome', 'licence', 'scope'):
+            self.next_page(self.page(caption, f'move-{name}')[0])
+        folder_page, _ = self.page(caption, 'move-folder')
+
+        def question():
+            self.next_page(folder_page)
+            return wait_for('the question', lambda: [
+                w for w in self.x.windows(f'^{caption} ?$')
+                if w != folder_page and self.x.geometry(w)[2] > 100], 30)[0]
+        box = question()
+        self.x.run('import', '-window', str(box), os.path.join(ARTIFACTS, 'move-question.png'))
+        self.x.focus(box)
+        self.x.key('Tab', 'Return')  # No
+        wait_for('the question gone', lambda: box not in self.x.windows(f'^{caption} ?$'))
+        self.assertIn(folder_page, self.x.windows(f'^{caption} ?$'))
+        self.assertInstalled(CUSTOM_FOLDER)
+        self.assertFalse(os.path.exists(wine.unix_path(moved)))
+        self.assertEqual(wine.registry_values(UNINSTALL_KEY)['InstallLocation'], CUSTOM_FOLDER)
+
+        box = question()
+        self.x.focus(box)
+        self.x.key('Return')  # Yes, the default
+        wait_for('the install moved', lambda: wine.registry_values(UNINSTALL_KEY).get(
+            'InstallLocation') == moved and os.path.exists(
+                os.path.join(wine.unix_path(moved), 'uninstall.exe')), 120)
+        self.assertGone(CUSTOM_FOLDER)
+        self.assertInstalled(moved)
 
     def test_the_persons_files_stay(self):
         wine = self.wine
@@ -651,15 +691,19 @@ class WindowsBuild(unittest.TestCase):
         self.assertEqual(wine.install_silently(CUSTOM_FOLDER).returncode, 0)
         folder = wine.unix_path(CUSTOM_FOLDER)
 
-        # While Tirvalo runs, the command "Apps and features" runs silently
-        # gives up with 2, removing nothing.
+        # While Tirvalo runs, the uninstaller run silently gives up with 2,
+        # removing nothing: as "Apps and features" runs it, and as older
+        # entries did, with _?=.
         app = Program(os.path.join(folder, 'tirvalo.exe'), self.x, prefix=('wine',),
                       env=wine.env, accessible=False)
         self.addCleanup(app.kill)
-        refused = wine.run_registered(UNINSTALL_KEY, 'QuietUninstallString')
-        self.assertEqual(refused.returncode, 2, refused.stderr[-2000:])
-        self.assertInstalled(CUSTOM_FOLDER)
-        self.assertEqual(wine.registry(UNINSTALL_KEY).returncode, 0)
+        for command in (wine.registered(UNINSTALL_KEY, 'QuietUninstallString'),
+                        f'cd /d {CUSTOM_FOLDER} && uninstall.exe /S _?={CUSTOM_FOLDER}'):
+            with self.subTest(command=command):
+                refused = wine.run('wine', 'cmd', '/c', command, timeout=120, check=False)
+                self.assertEqual(refused.returncode, 2, refused.stderr[-2000:])
+                self.assertInstalled(CUSTOM_FOLDER)
+                self.assertEqual(wine.registry(UNINSTALL_KEY).returncode, 0)
 
         # Opened before Tirvalo starts, and Uninstall pressed once it runs:
         # the uninstaller asks to close it; Cancel ends with 2, and nothing
@@ -706,7 +750,7 @@ class WindowsBuild(unittest.TestCase):
         self.addCleanup(holder.kill)
         failed = wine.run_registered(UNINSTALL_KEY, 'QuietUninstallString')
         self.assertEqual(failed.returncode, 1, failed.stderr[-2000:])
-        for part in ('uninstall.exe', 'fonts/NotoSansArabic-Bold.ttf'):
+        for part in ('uninstall.exe', 'uninstall.dat', 'fonts/NotoSansArabic-Bold.ttf'):
             self.assertTrue(os.path.exists(os.path.join(folder, part)), part)
         self.assertEqual(wine.registry(UNINSTALL_KEY).returncode, 0)
         holder.stdin.close()
