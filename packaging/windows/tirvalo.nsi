@@ -389,6 +389,9 @@ Function un.CleanUpAfter
     Delete "$INSTDIR\uninstall.dat"
     SetOutPath "$TEMP"
     Call un.RemoveNewLevels
+    ; And this copy, by Windows' own command processor once it has ended: it
+    ; tries for a few seconds.
+    ExecShell "" "$SYSDIR\cmd.exe" '/c for /l %i in (1,1,30000) do (del "$EXEPATH" 2>nul & if not exist "$EXEPATH" exit)' SW_HIDE
 FunctionEnd
 
 ; Removes $1 levels of folders, from the install folder up, each if empty.

@@ -165,6 +165,11 @@ class Wine:
     START_MENU_LINK = (r'C:\users\%s\AppData\Roaming\Microsoft\Windows\Start Menu\Programs'
                        r'\Tirvalo.lnk' % getpass.getuser())
 
+    def temporary_files(self):
+        """What Windows programs' temporary folder holds."""
+        folder = self.unix_path(self.run('wine', 'cmd', '/c', 'echo %TEMP%').stdout.strip())
+        return set(os.listdir(folder)) if os.path.isdir(folder) else set()
+
     def default_folder(self):
         return self.unix_path(self.DEFAULT_FOLDER)
 
@@ -276,6 +281,7 @@ class WindowsBuild(unittest.TestCase):
         return path
 
     def test_install_use_and_uninstall(self):
+        temporary = self.wine.temporary_files()
         installed = self.wine.install_silently(CUSTOM_FOLDER)
         self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
         folder = self.wine.unix_path(CUSTOM_FOLDER)
@@ -385,6 +391,9 @@ class WindowsBuild(unittest.TestCase):
         self.assertNotEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
         self.assertFalse(os.path.exists(menu))
         self.assertGone(CUSTOM_FOLDER)
+        # The copies of the uninstaller in the temporary folder go too.
+        wait_for('the temporary folder as it was',
+                 lambda: self.wine.temporary_files() <= temporary, 30)
         # No desktop entry left in the session's home by Wine's menu builder.
         entries = [os.path.join(d, f) for d, _, files in os.walk(os.environ['HOME'])
                    for f in files if f.endswith('.desktop')]
