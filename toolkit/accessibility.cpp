@@ -206,18 +206,20 @@ private:
     Option *option() const { return static_cast<Option *>(widget()); }
 };
 
-QAccessibleInterface *factory(const QString &className, QObject *object)
+// By type, not by class name: Qt asks for each class of an object's
+// hierarchy in turn, most derived first, and the first answer holds.
+QAccessibleInterface *factory(const QString &, QObject *object)
 {
-    if (className == QLatin1String("forms::Form"))
-        return new FormAccessible(static_cast<Form *>(object));
-    if (className == QLatin1String("forms::Frame"))
-        return new FrameAccessible(static_cast<Frame *>(object));
-    if (className == QLatin1String("forms::Option"))
-        return new OptionAccessible(static_cast<Option *>(object));
+    if (auto *form = qobject_cast<Form *>(object))
+        return new FormAccessible(form);
+    if (auto *frame = qobject_cast<Frame *>(object))
+        return new FrameAccessible(frame);
+    if (auto *option = qobject_cast<Option *>(object))
+        return new OptionAccessible(option);
     // Pictures keep Qt's own interface, which presents them as graphics.
-    if (className == QLatin1String("QLabel") && !qobject_cast<Picture *>(object) &&
-        static_cast<QLabel *>(object)->pixmap().isNull())
-        return new LabelAccessible(static_cast<QLabel *>(object));
+    auto *label = qobject_cast<QLabel *>(object);
+    if (label && !qobject_cast<Picture *>(object) && label->pixmap().isNull())
+        return new LabelAccessible(label);
     return nullptr;
 }
 
