@@ -20,7 +20,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
 
-    forms::setUpApplication(forms::TextLanguage);
+    toolkit::setUpApplication(forms::TextLanguage);
     startup::warnWithoutArabicFont();
     forms::Form1 window;
     window.show();

@@ -53,7 +53,7 @@ void markRunning();
 bool showsArabic(const QFont &font);
 
 // Says once, on standard error and in a message box in English, when no
-// font the program can use shows Arabic; call after forms::setUpApplication,
+// font the program can use shows Arabic; call after toolkit::setUpApplication,
 // which may bring fonts of its own and sets the dialog font. The window opens
 // after the box all the same.
 void warnWithoutArabicFont();

@@ -67,7 +67,7 @@ void report(const char *what, const Result &r, const PaintCounter &paints)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    forms::setUpApplication(forms::TextLanguage);
+    toolkit::setUpApplication(forms::TextLanguage);
     forms::Form1 window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))

@@ -9,7 +9,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    forms::setUpApplication(forms::TextLanguage);
+    toolkit::setUpApplication(forms::TextLanguage);
     forms::Form1 window;
     bench::ExitAfterFirstFrame exit(&window);
     window.show();

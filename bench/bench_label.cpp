@@ -17,11 +17,11 @@ int main(int argc, char **argv)
     QWidget window(nullptr, bench::MainWindowFlags);
     window.resize(bench::MainWindowSize);
     window.setLayoutDirection(Qt::RightToLeft);
-    QLabel label(forms::text(Label3.caption), &window);
-    label.setFont(forms::makeFont(*Label3.font));
+    QLabel label(toolkit::text(Label3.caption), &window);
+    label.setFont(toolkit::makeFont(*Label3.font));
     label.setWordWrap(true);
     label.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label.setGeometry(forms::toPixels(Label3.where));
+    label.setGeometry(toolkit::toPixels(Label3.where));
     bench::ExitAfterFirstFrame exit(&window);
     window.show();
     return QApplication::exec();

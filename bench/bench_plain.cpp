@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using namespace forms;
+using namespace toolkit;
 
 void paintIn(QWidget *widget, Rgb face, bool fill = true)
 {

@@ -9,6 +9,8 @@
 
 namespace forms {
 
+using namespace toolkit;
+
 QString Form1::caption()
 {
     using namespace form1;

@@ -19,6 +19,13 @@
 
 namespace forms {
 
+using toolkit::CommandButton;
+using toolkit::ControlArray;
+using toolkit::Form;
+using toolkit::Frame;
+using toolkit::Label;
+using toolkit::Option;
+
 // The language of every text of both windows.
 inline constexpr QLocale::Language TextLanguage = QLocale::Arabic;
 

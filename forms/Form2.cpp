@@ -8,6 +8,8 @@
 
 namespace forms {
 
+using namespace toolkit;
+
 Form2::Form2(QWidget *owner) : Form(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
     using namespace form2;

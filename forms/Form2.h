@@ -6,6 +6,11 @@
 
 namespace forms {
 
+using toolkit::CommandButton;
+using toolkit::Form;
+using toolkit::Label;
+using toolkit::Picture;
+
 class Form2 : public Form {
     Q_OBJECT
 public:

@@ -15,6 +15,9 @@
 
 namespace forms::form1 {
 
+// The tables are written in the toolkit's terms.
+using namespace toolkit;
+
 inline constexpr int ClientWidth = 11880; // twips
 inline constexpr int ClientHeight = 8595;
 

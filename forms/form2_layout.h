@@ -7,6 +7,9 @@
 
 namespace forms::form2 {
 
+// The tables are written in the toolkit's terms.
+using namespace toolkit;
+
 inline constexpr std::string_view Caption = "Form2";         // never shown: no title bar
 inline constexpr std::string_view AccessibleName = "المصدر"; // what screen readers call it
 inline constexpr int ClientWidth = 4680;                     // twips

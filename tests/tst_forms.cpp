@@ -154,7 +154,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { forms::setUpApplication(forms::TextLanguage); }
+    void initTestCase() { toolkit::setUpApplication(forms::TextLanguage); }
     void init() { showWindow(); }
     void cleanup() { window.reset(); }
 
@@ -422,7 +422,7 @@ void FormsTest::startsWithNoAnswer()
 
 void FormsTest::tabStopsAtOneOptionPerItem()
 {
-    QSignalSpy clicks(window->Option0(0), &forms::Option::Click);
+    QSignalSpy clicks(window->Option0(0), &toolkit::Option::Click);
 
     // While an item has no answer Tab stops at its first option in tab
     // order, and selects nothing: item 1 at Option0(3) "sometimes".
@@ -488,7 +488,7 @@ void FormsTest::spaceAnswersTheFocusedOption()
 void FormsTest::pressReleasedOffAnOptionRecordsNothing()
 {
     auto *option = window->Option0(OptionTable[4][2]);
-    QSignalSpy clicks(option, &forms::Option::Click);
+    QSignalSpy clicks(option, &toolkit::Option::Click);
     QTest::mousePress(option, Qt::LeftButton, {}, QPoint(8, 10));
     QTest::mouseMove(option, QPoint(-40, 10));
     QTest::mouseRelease(window.get(), Qt::LeftButton, {},
@@ -507,8 +507,8 @@ void FormsTest::arrowKeysMoveWithinAnItem()
 {
     // Item 5: never 15, always 16, sometimes 17; left to right never, sometimes, always.
     QTest::mouseClick(window->Option0(15), Qt::LeftButton);
-    QSignalSpy sometimes(window->Option0(17), &forms::Option::Click);
-    QSignalSpy always(window->Option0(16), &forms::Option::Click);
+    QSignalSpy sometimes(window->Option0(17), &toolkit::Option::Click);
+    QSignalSpy always(window->Option0(16), &toolkit::Option::Click);
 
     press(Qt::Key_Right);
     QCOMPARE(QApplication::focusWidget(), window->Option0(17));
@@ -630,7 +630,7 @@ void FormsTest::incompleteAnswersBox()
 void FormsTest::assistiveToggleRecordsLikeAClick()
 {
     auto *option = window->Option0(OptionTable[7][2]);
-    QSignalSpy clicks(option, &forms::Option::Click);
+    QSignalSpy clicks(option, &toolkit::Option::Click);
     option->toggle(); // what an accessibility "toggle" action calls
     QCOMPARE(clicks.size(), 1);
     QCOMPARE(window->Label1(7)->text(), u"3"_s);
@@ -718,7 +718,7 @@ void FormsTest::creditsWindow_data()
 void FormsTest::creditsWindow()
 {
     QFETCH(CloseCredits, how);
-    forms::loadQtArabicStrings(); // as after any message box
+    toolkit::loadQtArabicStrings(); // as after any message box
     QTest::mouseClick(window->Option0(OptionTable[3][2]), Qt::LeftButton);
     const QStringList before = state();
 
@@ -854,7 +854,7 @@ void FormsTest::bannerAndIcon()
     QVERIFY(data.startsWith("GIF89a"));
     QCOMPARE(word(6), 140); // logical screen
     QCOMPARE(word(8), 60);
-    QCOMPARE(forms::gifImageRect(data), QRect(1, 3, 139, 49));
+    QCOMPARE(toolkit::gifImageRect(data), QRect(1, 3, 139, 49));
     QVERIFY(data.contains(QByteArray("\x21\xf9\x04\x01", 4))); // a transparent colour
     QImageReader reader(u":/banner.gif"_s);
     const QImage image = reader.read();
@@ -897,7 +897,7 @@ void FormsTest::spokenForm()
 {
     QFETCH(QString, shown);
     QFETCH(QString, spoken);
-    QCOMPARE(forms::spokenForm(shown), spoken);
+    QCOMPARE(toolkit::spokenForm(shown), spoken);
 }
 
 void FormsTest::mainWindowForScreenReaders()
@@ -906,8 +906,8 @@ void FormsTest::mainWindowForScreenReaders()
     // until the window is first left, then it has none: a return says the
     // name and the focus. The credit is the status bar's, after the note.
     QCOMPARE(window->accessibleName(), u"Tirvalo"_s);
-    const QString opening = forms::spokenForm(window->Label3->text()) + u". "_s +
-                            forms::spokenForm(window->Label4->text());
+    const QString opening = toolkit::spokenForm(window->Label3->text()) + u". "_s +
+                            toolkit::spokenForm(window->Label4->text());
     QCOMPARE(window->accessibleDescription(), opening);
     auto other = std::make_unique<QWidget>();
     other->show();
@@ -917,7 +917,7 @@ void FormsTest::mainWindowForScreenReaders()
     reactivate();
     QCOMPARE(window->accessibleDescription(), QString());
     QCOMPARE(QAccessible::queryAccessibleInterface(window->Label3)->text(QAccessible::Description),
-             forms::spokenForm(window->Label4->text()) +
+             toolkit::spokenForm(window->Label4->text()) +
                  u". برمجة فريق Tirvalo team@tirvalo.example"_s);
     QCOMPARE(QLocale().language(), QLocale::Arabic); // what AT-SPI's GetLocale answers
 }
@@ -926,11 +926,11 @@ void FormsTest::formKindIsItsRoleWhenAsked()
 {
     // Qt may make a form's interface before the form is told its kind (Qt
     // 6.8 does, while the credits are built); the role must follow.
-    forms::Form form;
+    toolkit::Form form;
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&form);
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::Window);
-    form.setKind(forms::Form::Kind::Dialog);
+    form.setKind(toolkit::Form::Kind::Dialog);
     QCOMPARE(accessible->role(), QAccessible::Dialog);
 }
 

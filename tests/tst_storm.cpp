@@ -68,7 +68,7 @@ QString brokenInvariant(const Form1 &w)
     if (!verdict.isEmpty()) {
         const auto known =
             std::find_if(tirvalo::Verdicts.begin(), tirvalo::Verdicts.end(),
-                         [&verdict](std::string_view v) { return forms::text(v) == verdict; });
+                         [&verdict](std::string_view v) { return toolkit::text(v) == verdict; });
         if (known == tirvalo::Verdicts.end())
             return u"Label2 shows an unknown text"_s;
         if (w.Command1->isEnabled())
@@ -90,7 +90,7 @@ class StormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { forms::setUpApplication(forms::TextLanguage); }
+    void initTestCase() { toolkit::setUpApplication(forms::TextLanguage); }
     void survivesASeededStorm();
 };
 

@@ -149,13 +149,13 @@ QStringList lostMarks(const QString &text, const QFont &font, const QString &kin
 
 using forms::Form1;
 using forms::Form2;
-using forms::text;
+using toolkit::text;
 
 class TextsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { forms::setUpApplication(forms::TextLanguage); }
+    void initTestCase() { toolkit::setUpApplication(forms::TextLanguage); }
 
     void everyLetterHasAGlyph_data() { marksStandApart_data(); }
     void everyLetterHasAGlyph();
@@ -263,7 +263,7 @@ namespace {
 
 // Every line of the label's caption inside it, down to the dots below the
 // last line's baseline.
-void verifyCaptionInside(const forms::Label *label)
+void verifyCaptionInside(const toolkit::Label *label)
 {
     const QList<QRectF> drawn = label->captionLines();
     QVERIFY2(!drawn.isEmpty(), "no caption drawn");
@@ -292,7 +292,7 @@ void TextsTest::textsKeepTheirLines()
     QFETCH(bool, instructions);
     QFETCH(int, lines);
     Form1 window;
-    const forms::Label *label = instructions ? window.Label3 : window.Label4;
+    const toolkit::Label *label = instructions ? window.Label3 : window.Label4;
     QCOMPARE(label->captionLines().size(), lines);
     verifyCaptionInside(label);
 }
@@ -325,7 +325,7 @@ void TextsTest::statementsFitTheirFrames()
     // The caption band leaves 8 pixels each side and 2 inside it.
     Form1 window;
     for (int i = 0; i < tirvalo::ItemCount; ++i) {
-        const forms::Frame *frame = window.Frame1(i);
+        const toolkit::Frame *frame = window.Frame1(i);
         const qreal width = QFontMetricsF(frame->font()).horizontalAdvance(frame->title());
         QVERIFY2(width + 4 <= frame->width() - 16, qPrintable(frame->title()));
     }
@@ -335,33 +335,33 @@ void TextsTest::eachDesignKeepsItsOwnLines()
 {
     // Two chains that start with the same family, and one chain hinted two
     // ways, each with lines of its own: each font is laid out by its own.
-    static constexpr forms::FontFamilies tall{
+    static constexpr toolkit::FontFamilies tall{
         {"Noto Sans Arabic", "DejaVu Sans", "Tahoma", "Tahoma"},
         1.5,
         0.5,
         100,
         0.0,
         QFont::PreferNoHinting};
-    static constexpr forms::FontFamilies other{{"Noto Sans Arabic", "Tahoma", "Tahoma", "Tahoma"},
-                                               1.0,
-                                               0.25,
-                                               100,
-                                               0.0,
-                                               QFont::PreferNoHinting};
-    static constexpr forms::FontFamilies hinted{
+    static constexpr toolkit::FontFamilies other{{"Noto Sans Arabic", "Tahoma", "Tahoma", "Tahoma"},
+                                                 1.0,
+                                                 0.25,
+                                                 100,
+                                                 0.0,
+                                                 QFont::PreferNoHinting};
+    static constexpr toolkit::FontFamilies hinted{
         {"Noto Sans Arabic", "DejaVu Sans", "Tahoma", "Tahoma"},
         0.8,
         0.2,
         100,
         0.0,
         QFont::PreferFullHinting};
-    const QFont a = forms::makeFont({&tall, 12.0, false});
-    const QFont b = forms::makeFont({&other, 12.0, false});
-    const QFont c = forms::makeFont({&hinted, 12.0, false});
+    const QFont a = toolkit::makeFont({&tall, 12.0, false});
+    const QFont b = toolkit::makeFont({&other, 12.0, false});
+    const QFont c = toolkit::makeFont({&hinted, 12.0, false});
     const qreal size = QFontInfo(a).pixelSize();
-    QCOMPARE(forms::designedLine(a).pitch, std::round(2.0 * size));
-    QCOMPARE(forms::designedLine(b).pitch, std::round(1.25 * size));
-    QCOMPARE(forms::designedLine(c).pitch, std::round(1.0 * size));
+    QCOMPARE(toolkit::designedLine(a).pitch, std::round(2.0 * size));
+    QCOMPARE(toolkit::designedLine(b).pitch, std::round(1.25 * size));
+    QCOMPARE(toolkit::designedLine(c).pitch, std::round(1.0 * size));
 }
 
 QTEST_MAIN(TextsTest)

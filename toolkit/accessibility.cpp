@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace forms {
+namespace toolkit {
 
 namespace {
 
@@ -243,4 +243,4 @@ void installAccessibility()
     QAccessible::installFactory(factory);
 }
 
-} // namespace forms
+} // namespace toolkit

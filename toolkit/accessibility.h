@@ -6,7 +6,7 @@
 
 class QString;
 
-namespace forms {
+namespace toolkit {
 
 // Gives forms and labels their accessible interfaces; call once at start-up.
 void installAccessibility();
@@ -16,4 +16,4 @@ void installAccessibility();
 // which a voice would spell out ("left paren", "dot").
 QString spokenForm(const QString &shown);
 
-} // namespace forms
+} // namespace toolkit

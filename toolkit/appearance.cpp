@@ -10,7 +10,7 @@
 #include <QHash>
 #include <QPushButton>
 
-namespace forms {
+namespace toolkit {
 
 QRect toPixels(const Twips &twips)
 {
@@ -138,4 +138,4 @@ void stack(const std::vector<QWidget *> &labels, const std::vector<QWidget *> &t
         label->lower();
 }
 
-} // namespace forms
+} // namespace toolkit

@@ -19,7 +19,7 @@
 
 class QWidget;
 
-namespace forms {
+namespace toolkit {
 
 using tirvalo::Int16;
 
@@ -136,4 +136,4 @@ bool isHiddenFromAssistiveTechnology(const QWidget *control);
 // windows are stacked in the order given, topmost first.
 void stack(const std::vector<QWidget *> &labels, const std::vector<QWidget *> &topmostFirst);
 
-} // namespace forms
+} // namespace toolkit

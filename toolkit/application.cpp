@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace forms {
+namespace toolkit {
 
 namespace {
 
@@ -59,4 +59,4 @@ void setUpApplication(QLocale::Language language)
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, keepKeyboardWithModal);
 }
 
-} // namespace forms
+} // namespace toolkit

@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-namespace forms {
+namespace toolkit {
 
 // The fonts that lie beside the program, Fusion (which honours every
 // colour), the default dialog font, the accessible interfaces, and the
@@ -12,4 +12,4 @@ namespace forms {
 // are told. Call once the QApplication exists.
 void setUpApplication(QLocale::Language language);
 
-} // namespace forms
+} // namespace toolkit

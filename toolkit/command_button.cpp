@@ -5,7 +5,7 @@
 
 #include <QPainter>
 
-namespace forms {
+namespace toolkit {
 
 namespace {
 
@@ -69,4 +69,4 @@ void CommandButton::paintEvent(QPaintEvent *)
     drawFocusMark(painter, this, all.adjusted(3, 3, -3, -3));
 }
 
-} // namespace forms
+} // namespace toolkit

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace forms {
+namespace toolkit {
 
 // Controls of one kind addressed by index from 0, one handler for them all.
 template <class Control> class ControlArray {
@@ -49,4 +49,4 @@ private:
     std::vector<Control *> controls_;
 };
 
-} // namespace forms
+} // namespace toolkit

@@ -17,7 +17,7 @@
 
 class QTextLayout;
 
-namespace forms {
+namespace toolkit {
 
 // A group box whose MouseMove reports pointer movement over its own bare
 // area only: movement over a child control belongs to that control.
@@ -133,4 +133,4 @@ public:
 // a well-formed GIF.
 QRect gifImageRect(const QByteArray &gif);
 
-} // namespace forms
+} // namespace toolkit

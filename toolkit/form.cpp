@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace forms {
+namespace toolkit {
 
 Form::Form(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
 
@@ -142,4 +142,4 @@ void Form::closeEvent(QCloseEvent *event)
     emit unloaded();
 }
 
-} // namespace forms
+} // namespace toolkit

@@ -9,7 +9,7 @@
 
 class QPushButton;
 
-namespace forms {
+namespace toolkit {
 
 // A top-level form: tab order by tab index, the first control in tab order
 // focused on the first show, an optional cancel button pressed by Esc, an
@@ -73,4 +73,4 @@ private:
     bool unloading_ = false;
 };
 
-} // namespace forms
+} // namespace toolkit

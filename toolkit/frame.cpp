@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace forms {
+namespace toolkit {
 
 Frame::Frame(QWidget *parent) : QGroupBox(parent)
 {
@@ -68,4 +68,4 @@ void Frame::paintEvent(QPaintEvent *)
                            caption_);
 }
 
-} // namespace forms
+} // namespace toolkit

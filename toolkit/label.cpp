@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
-namespace forms {
+namespace toolkit {
 
 Label::Label(QWidget *parent) : QLabel(parent)
 {
@@ -107,4 +107,4 @@ void Label::paintEvent(QPaintEvent *)
     layout.draw(&painter, QPointF());
 }
 
-} // namespace forms
+} // namespace toolkit

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTranslator>
 
-namespace forms {
+namespace toolkit {
 
 void loadQtArabicStrings()
 {
@@ -55,4 +55,4 @@ void messageBox(QWidget *owner, const QString &text, tirvalo::MessageStyle style
     box.exec();
 }
 
-} // namespace forms
+} // namespace toolkit

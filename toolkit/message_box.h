@@ -7,7 +7,7 @@
 class QString;
 class QWidget;
 
-namespace forms {
+namespace toolkit {
 
 // A modal message box with an OK button alone and no icon, laid out by the
 // Windows style bits. Returns once it has been dismissed.
@@ -19,4 +19,4 @@ void messageBox(QWidget *owner, const QString &text, tirvalo::MessageStyle style
 // with them changes nothing on screen.
 void loadQtArabicStrings();
 
-} // namespace forms
+} // namespace toolkit

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace forms {
+namespace toolkit {
 
 Option::Option(QWidget *parent) : QRadioButton(parent)
 {
@@ -137,4 +137,4 @@ void Option::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-} // namespace forms
+} // namespace toolkit

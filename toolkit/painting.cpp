@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace forms {
+namespace toolkit {
 
 // Shaping Arabic is the dearest part of a repaint: captions are laid out once
 // and again only when they change.
@@ -89,4 +89,4 @@ void drawFocusMark(QPainter &painter, const QWidget *control, const QRect &aroun
     painter.fillRect(around.right() - 1, around.y(), 2, h, navy);
 }
 
-} // namespace forms
+} // namespace toolkit

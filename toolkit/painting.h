@@ -10,7 +10,7 @@ class QPainter;
 class QRect;
 class QWidget;
 
-namespace forms {
+namespace toolkit {
 
 // Lays `caption` out into `cache` unless it holds that caption already.
 void layOut(QStaticText &cache, const QString &caption, const QFont &font);
@@ -22,4 +22,4 @@ const QPixmap &radioMark(QSize size, bool checked, bool enabled, QColor face, qr
 // The focus frame, when `control` has the focus.
 void drawFocusMark(QPainter &painter, const QWidget *control, const QRect &around);
 
-} // namespace forms
+} // namespace toolkit

@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-namespace forms {
+namespace toolkit {
 
 Picture::Picture(QWidget *parent) : QLabel(parent)
 {
@@ -54,4 +54,4 @@ QRect gifImageRect(const QByteArray &gif)
     return {};
 }
 
-} // namespace forms
+} // namespace toolkit

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rows.h"
 
-namespace forms {
+namespace toolkit {
 
 CommandButton *makeButton(QWidget *parent, const ButtonRow &row)
 {
@@ -38,4 +38,4 @@ Picture *makePicture(QWidget *parent, const PictureRow &row)
     return picture;
 }
 
-} // namespace forms
+} // namespace toolkit

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-namespace forms {
+namespace toolkit {
 
 struct ButtonRow {
     std::string_view caption;
@@ -40,4 +40,4 @@ CommandButton *makeButton(QWidget *parent, const ButtonRow &row);
 Label *makeLabel(QWidget *parent, const LabelRow &row);
 Picture *makePicture(QWidget *parent, const PictureRow &row);
 
-} // namespace forms
+} // namespace toolkit

@@ -11,7 +11,7 @@
 #include <xcb/xcb.h>
 #endif
 
-namespace forms {
+namespace toolkit {
 
 #ifdef TIRVALO_HAVE_XCB
 
@@ -50,4 +50,4 @@ void skipTaskbarAndPager(QWidget *) {}
 
 #endif
 
-} // namespace forms
+} // namespace toolkit

@@ -4,11 +4,11 @@
 
 class QWidget;
 
-namespace forms {
+namespace toolkit {
 
 // Keeps a window out of the task bar and the pager. Call before the window is
 // first shown: window managers read these states as it maps. On Windows an
 // owned window gets no task-bar button in the first place.
 void skipTaskbarAndPager(QWidget *window);
 
-} // namespace forms
+} // namespace toolkit

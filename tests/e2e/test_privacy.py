@@ -103,7 +103,7 @@ class Privacy(unittest.TestCase):
         self.assertRegex(report, r'ERROR SUMMARY', 'valgrind did not finish')
         invalid = re.findall(r'Invalid (?:read|write) of size \d+', report)
         self.assertEqual(invalid, [], 'invalid memory accesses; see ' + log)
-        ours = re.compile(r'forms::|tirvalo::|\bmain \(main\.cpp')
+        ours = re.compile(r'forms::|toolkit::|tirvalo::|\bmain \(main\.cpp')
         records = re.split(r'\n==\d+== \n', report)
         lost = [r for r in records if 'definitely lost in loss record' in r and ours.search(r)]
         self.assertEqual(lost, [], "memory lost from the program's own code; see " + log)
