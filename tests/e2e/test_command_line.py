@@ -129,6 +129,22 @@ class UnusableScaleFactor(unittest.TestCase):
         self.assertNotIn('ignoring', program.output[1])
 
 
+class LostDisplay(unittest.TestCase):
+    def test_the_program_ends_when_its_display_goes(self):
+        # The X server ends under the open window, as when a session is
+        # killed: Qt ends the program with 1, and (in the sanitizer build)
+        # LeakSanitizer finds nothing of the program's own left.
+        x = XServer()
+        self.addCleanup(x.stop)
+        program = Program(BINARY, x, accessible=False)
+        self.addCleanup(program.kill)
+        x.process.kill()
+        x.process.wait()
+        self.assertEqual(program.wait(30), 1, program.output[1])
+        self.assertIn('The X11 connection broke', program.output[1])
+        self.assertNotIn('LeakSanitizer', program.output[1])
+
+
 class NoArabicFontOnADesktop(unittest.TestCase):
     def test_a_box_says_so_and_then_the_window_opens(self):
         # Only DejaVu Serif, which has no Arabic: someone who started the
