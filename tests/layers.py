@@ -24,42 +24,40 @@ def included(build, obj):
     return [os.path.realpath(line.strip()) for line in lines[1:] if line.strip()]
 
 
-def undefined(obj):
-    """The symbols `obj` needs from elsewhere."""
-    out = subprocess.run(['nm', '-C', '--undefined-only', obj],
+def symbols(obj, *options):
+    """(kind, name) of each symbol nm lists for `obj` with `options`."""
+    out = subprocess.run(['nm', '-C', *options, obj],
                          capture_output=True, text=True, check=True).stdout
-    return [line.split(None, 1)[1] for line in out.splitlines() if line.strip()]
+    # Defined ones come with an address before the kind; undefined ones without.
+    return [tuple(line.split(None, 2)[-2:]) if line[0] != ' ' else tuple(line.split(None, 1))
+            for line in out.splitlines() if line.strip()]
 
 
 def main(build, source, questionnaire_objects, toolkit_objects):
     forbidden = os.path.join(os.path.realpath(source), 'questionnaire') + os.sep
     # The questionnaire's own definitions: functions and data of its
     # namespace, not the library templates every object instantiates.
-    defined = set()
-    for obj in questionnaire_objects.split(';'):
-        out = subprocess.run(['nm', '-C', '--extern-only', '--defined-only', obj],
-                             capture_output=True, text=True, check=True).stdout
-        for line in out.splitlines():
-            parts = line.split(None, 2)
-            if len(parts) == 3 and parts[1] in 'TDBR' and parts[2].startswith('tirvalo::'):
-                defined.add(parts[2])
+    defined = {name for obj in questionnaire_objects.split(';')
+               for kind, name in symbols(obj, '--extern-only', '--defined-only')
+               if kind in ('T', 'D', 'B', 'R') and name.startswith('tirvalo::')}
     if not defined:
         raise SystemExit('no questionnaire symbols found: wrong objects?')
+    toolkit = toolkit_objects.split(';')
     faults = []
-    for obj in toolkit_objects.split(';'):
+    for obj in toolkit:
         name = os.path.basename(obj)
         for path in included(build, obj):
             if path.startswith(forbidden):
                 faults.append(f'{name} includes {path}')
-        for symbol in undefined(obj):
+        for _, symbol in symbols(obj, '--undefined-only'):
             if symbol in defined:
                 faults.append(f'{name} calls the questionnaire: {symbol}')
     for fault in faults:
         print(f'layers: {fault}')
     if faults:
         return 1
-    print(f'layers: {len(toolkit_objects.split(";"))} toolkit objects, none reaches the '
-          f'questionnaire ({len(defined)} symbols)')
+    print(f'layers: {len(toolkit)} toolkit objects, none reaches the questionnaire '
+          f'({len(defined)} symbols)')
     return 0
 
 
