@@ -38,6 +38,7 @@ SetCompressor /SOLID lzma
 !include FileFunc.nsh
 !include WordFunc.nsh
 !include "${FILES}"
+!include "${__FILEDIR__}\temporary_copy.nsh"
 
 Name "${NAME}"
 OutFile "${OUTFILE}"
@@ -412,9 +413,7 @@ Function un.onInit
         Call un.CleanUpAfter
         Quit
     ${EndIf}
-    ClearErrors
-    ${un.GetOptions} $0 "/Launcher=" $Launcher
-    ${IfThen} ${Errors} ${|} StrCpy $Launcher "" ${|}
+    ${un.GetOptions} $0 "/Launcher=" $Launcher ; empty when not given
     ; Its own folder: the uninstaller runs from a copy with _?= naming it.
     StrCpy $R9 $INSTDIR
     !insertmacro MULTIUSER_UNINIT
@@ -504,11 +503,7 @@ Section "Uninstall"
         Delete "$INSTDIR\uninstall.dat"
     ${EndIf}
     ${If} ${Errors}
-        GetTempFileName $0
-        Delete $0
-        StrCpy $0 "$0.exe"
-        ClearErrors
-        CopyFiles /SILENT "$EXEPATH" $0
+        !insertmacro TEMPORARY_COPY "$EXEPATH" $0
         ${If} ${Errors}
             StrCpy $Left "$\r$\n$INSTDIR\uninstall.exe"
             !insertmacro GIVE_UP_ON_LEFT

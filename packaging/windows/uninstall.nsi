@@ -16,6 +16,7 @@ ManifestDPIAwareness "PerMonitorV2,System"
 !include FileFunc.nsh
 !include LogicLib.nsh
 !include WordFunc.nsh
+!include "${__FILEDIR__}\temporary_copy.nsh"
 
 Name "Tirvalo"
 OutFile "${OUTFILE}"
@@ -33,11 +34,7 @@ Section
     ; A _?= of its own, as older installers and their entries pass it, ends
     ; the command line: this folder is given below.
     ${WordFind} $0 "_?=" "+1{" $0
-    GetTempFileName $1
-    Delete $1
-    StrCpy $1 "$1.exe"
-    ClearErrors
-    CopyFiles /SILENT "$EXEDIR\uninstall.dat" $1
+    !insertmacro TEMPORARY_COPY "$EXEDIR\uninstall.dat" $1
     ${IfNot} ${Errors}
         System::Call 'kernel32::GetCurrentProcessId() i .r2'
         ; Its uninstall ends once this process has: /Launcher names it.
