@@ -112,21 +112,24 @@ class UnusableScaleFactor(unittest.TestCase):
                  ('QT_SCALE_FACTOR', '1e-9'), ('QT_SCALE_FACTOR', '1000'),
                  ('QT_SCALE_FACTOR', 'two'), ('QT_SCREEN_SCALE_FACTORS', 'screen=-1'),
                  ('QT_SCREEN_SCALE_FACTORS', '1;0')]
+        def shown(env):
+            """The main window's size, and what the program said."""
+            program = Program(BINARY, x, env=env, accessible=False)
+            size = x.geometry(program.main)[2:]
+            program.kill()
+            return size, program.output[1]
+
         for name, value in cases:
             with self.subTest(name=name, value=value):
-                program = Program(BINARY, x, env={name: value}, accessible=False)
-                size = x.geometry(program.main)[2:]
-                program.kill()
+                size, said = shown({name: value})
                 self.assertEqual(size, MAIN_SIZE)
                 self.assertIn(f'tirvalo: ignoring {name}="{value}": a scale factor must be a '
                               f'number from 0.5 to 5. The window follows the desktop\'s own '
-                              f'scale.\n', program.output[1])
+                              f'scale.\n', said)
         # A factor in range is the person's to choose, and taken as it is.
-        program = Program(BINARY, x, env={'QT_SCALE_FACTOR': '1.5'}, accessible=False)
-        size = x.geometry(program.main)[2:]
-        program.kill()
+        size, said = shown({'QT_SCALE_FACTOR': '1.5'})
         self.assertEqual(size, tuple(round(side * 1.5) for side in MAIN_SIZE))
-        self.assertNotIn('ignoring', program.output[1])
+        self.assertNotIn('ignoring', said)
 
 
 class LostDisplay(unittest.TestCase):

@@ -137,21 +137,28 @@ class Wine:
                 printed.append(stream.read().decode(errors='replace'))
         return subprocess.CompletedProcess(list(args), finished.returncode, *printed)
 
-    def typed(self, folder, program, arguments, timeout=120):
+    @staticmethod
+    def typed_line(folder, program, arguments):
         """`program` in `folder` with `arguments` as a person types them at a
         command prompt: wine would quote arguments with spaces, and NSIS reads
         /D= and _?= only unquoted. cd takes a folder with spaces unquoted."""
-        return self.run('wine', 'cmd', '/c', f'cd /d {folder} && {program} {arguments}',
+        return f'cd /d {folder} && {program} {arguments}'
+
+    def typed(self, folder, program, arguments, timeout=120):
+        return self.run('wine', 'cmd', '/c', self.typed_line(folder, program, arguments),
                         timeout=timeout, check=False)
+
+    def installer(self):
+        """The installer's folder and name, as Windows paths."""
+        installer = self.run('winepath', '-w', os.path.abspath(INSTALLER)).stdout.strip()
+        where, _, name = installer.rpartition('\\')
+        return where, name
 
     def install_silently(self, folder=None, scope=''):
         """The installer, silently, into `folder` (else its default one) for
-        `scope` (/AllUsers, /CurrentUser or the default): /D= must come last
-        and unquoted, spaces and all, as typed in cmd; wine itself would
-        quote it."""
-        installer = self.run('winepath', '-w', os.path.abspath(INSTALLER)).stdout.strip()
-        where, _, name = installer.rpartition('\\')
-        return self.typed(where, name, f'{scope} /S' + (f' /D={folder}' if folder else ''))
+        `scope` (/AllUsers, /CurrentUser or the default): /D= must come
+        last."""
+        return self.typed(*self.installer(), f'{scope} /S' + (f' /D={folder}' if folder else ''))
 
     def spawn(self, *args):
         """`args` running on their own, not waited for, their output
@@ -202,7 +209,7 @@ class Wine:
         program, arguments = re.fullmatch(r'"(.+)" (.*)', command).groups()
         above, _, name = program.rpartition('\\')
         above, _, folder = above.rpartition('\\')
-        return f'cd /d {above} && {folder}\\{name} {arguments}'
+        return self.typed_line(above, f'{folder}\\{name}', arguments)
 
     def run_registered(self, key, value, timeout=120):
         return self.run('wine', 'cmd', '/c', self.registered(key, value), timeout=timeout,
@@ -277,7 +284,9 @@ class WindowsBuild(unittest.TestCase):
         """The main window's client area, cut from a screenshot."""
         x, y = app.origin
         path = os.path.join(ARTIFACTS, f'{name}-client.png')
-        self.x.run('convert', self.shot(name), '-crop', f'{MAIN_SIZE[0]}x{MAIN_SIZE[1]}+{x}+{y}', '+repage', path)
+        width, height = MAIN_SIZE
+        self.x.run('convert', self.shot(name), '-crop', f'{width}x{height}+{x}+{y}', '+repage',
+                   path)
         return path
 
     def test_install_use_and_uninstall(self):
@@ -426,6 +435,14 @@ class WindowsBuild(unittest.TestCase):
         self.x.run('import', '-window', str(window), path)
         return window, path
 
+    def box_over(self, window, caption, what):
+        """The installer's or uninstaller's message box over its `window`: a
+        window of the same name (Wine's own windows of that name are a few
+        pixels wide)."""
+        return wait_for(what, lambda: [
+            w for w in self.x.windows(f'^{caption} ?$')
+            if w != window and self.x.geometry(w)[2] > 100], 60)[0]
+
     def next_page(self, window):
         self.x.focus(window)
         self.x.key('Return')
@@ -494,7 +511,7 @@ class WindowsBuild(unittest.TestCase):
         # Tirvalo runs (the finish page started it): the uninstaller asks to
         # close it; Cancel gives up with exit code 2, removing nothing.
         refusing = self.wine.spawn('wine', 'cmd', '/c',
-                                   f'cd /d {where} && uninstall.exe')
+                                   Wine.typed_line(where, 'uninstall.exe', ''))
         self.addCleanup(end, refusing)
         box, _ = self.page(caption, 'uninstaller-arabic-running')
         self.x.focus(box)
@@ -608,10 +625,8 @@ class WindowsBuild(unittest.TestCase):
         wine = self.wine
         self.assertEqual(wine.install_silently(CUSTOM_FOLDER, '/CurrentUser').returncode, 0)
         moved = CUSTOM_FOLDER + '2'
-        installer = wine.run('winepath', '-w', os.path.abspath(INSTALLER)).stdout.strip()
-        where, _, name = installer.rpartition('\\')
-        self.addCleanup(end, wine.spawn('wine', 'cmd', '/c',
-                                        f'cd /d {where} && {name} /CurrentUser /D={moved}'))
+        self.addCleanup(end, wine.spawn('wine', 'cmd', '/c', wine.typed_line(
+            *wine.installer(), f'/CurrentUser /D={moved}')))
         caption = '(تنصيب Tirvalo|Tirvalo Setup)'  # in the language of the install there is
         for name in ('welcome', 'licence', 'scope'):
             self.next_page(self.page(caption, f'move-{name}')[0])
@@ -619,9 +634,7 @@ class WindowsBuild(unittest.TestCase):
 
         def question():
             self.next_page(folder_page)
-            return wait_for('the question', lambda: [
-                w for w in self.x.windows(f'^{caption} ?$')
-                if w != folder_page and self.x.geometry(w)[2] > 100], 30)[0]
+            return self.box_over(folder_page, caption, 'the question')
         box = question()
         self.x.run('import', '-window', str(box), os.path.join(ARTIFACTS, 'move-question.png'))
         self.x.focus(box)
@@ -706,8 +719,8 @@ class WindowsBuild(unittest.TestCase):
         app = Program(os.path.join(folder, 'tirvalo.exe'), self.x, prefix=('wine',),
                       env=wine.env, accessible=False)
         self.addCleanup(app.kill)
-        for command in (wine.registered(UNINSTALL_KEY, 'QuietUninstallString'),
-                        f'cd /d {CUSTOM_FOLDER} && uninstall.exe /S _?={CUSTOM_FOLDER}'):
+        older = wine.typed_line(CUSTOM_FOLDER, 'uninstall.exe', f'/S _?={CUSTOM_FOLDER}')
+        for command in (wine.registered(UNINSTALL_KEY, 'QuietUninstallString'), older):
             with self.subTest(command=command):
                 refused = wine.run('wine', 'cmd', '/c', command, timeout=120, check=False)
                 self.assertEqual(refused.returncode, 2, refused.stderr[-2000:])
@@ -729,11 +742,7 @@ class WindowsBuild(unittest.TestCase):
         self.x.window(f'^{re.escape(TITLE)}$', 60)
         self.x.xdotool('windowactivate', '--sync', window)  # in front of it
         self.next_page(window)  # Uninstall
-        # A box of the same name as the uninstaller's (Wine's own windows
-        # of that name are a few pixels wide).
-        box = wait_for('the request to close Tirvalo', lambda: [
-            w for w in self.x.windows(f'^{caption} ?$')
-            if w != window and self.x.geometry(w)[2] > 100], 60)[0]
+        box = self.box_over(window, caption, 'the request to close Tirvalo')
         # In front of Tirvalo's window, which opened after the uninstaller.
         self.x.xdotool('windowactivate', '--sync', box)
         time.sleep(1.5)  # drawn
