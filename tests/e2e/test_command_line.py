@@ -9,7 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (MAIN_SIZE, Program, wait_for, without_wayland_plugin, WindowManager,
+from harness import (main, MAIN_SIZE, Program, wait_for, without_wayland_plugin, WindowManager,
                      XServer)
 
 BINARY = os.environ['TIRVALO_BINARY']
@@ -201,4 +201,6 @@ def started(**env):
 
 
 if __name__ == '__main__':
-    unittest.main(verbosity=2)
+    # A session of its own: the window manager and the program write to
+    # HOME and XDG_RUNTIME_DIR.
+    main('the command-line tests')
