@@ -173,6 +173,11 @@ class XServer:
         out = self.xdotool('search', '--onlyvisible', '--name', name, check=False)
         return [int(w) for w in out.split()]
 
+    def active(self):
+        """The window the window manager has made active, or None."""
+        out = self.xdotool('getactivewindow', check=False).strip()
+        return int(out) if out.isdigit() else None
+
     def window(self, name, timeout=TIMEOUT):
         return wait_for(f'a window named {name!r}', lambda: self.windows(name), timeout)[0]
 

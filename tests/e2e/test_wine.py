@@ -186,11 +186,15 @@ class Wine:
     def registry(self, key):
         return self.run('wine', 'reg', 'query', key, check=False)
 
-    def registry_values(self, key):
+    def registry_values(self, key, missing_is_empty=False):
         """The string values of a key, read from an export: reg query's
-        console output cannot carry Arabic letters."""
+        console output cannot carry Arabic letters. A key that is not there
+        fails, or reads as no values when `missing_is_empty` (a key polled
+        while an installer rewrites it)."""
         exported = os.path.join(self.prefix, 'export.reg')
-        self.run('wine', 'reg', 'export', key, 'C:\\export.reg', '/y')
+        if self.run('wine', 'reg', 'export', key, 'C:\\export.reg', '/y',
+                    check=not missing_is_empty).returncode != 0:
+            return {}
         shutil.move(self.unix_path('C:\\export.reg'), exported)
         values = {}
         with open(exported, encoding='utf-16') as f:
@@ -443,6 +447,13 @@ class WindowsBuild(unittest.TestCase):
             w for w in self.x.windows(f'^{caption} ?$')
             if w != window and self.x.geometry(w)[2] > 100], 60)[0]
 
+    def in_front(self, window):
+        """Activates `window` until the window manager reports it active."""
+        def active():
+            self.x.xdotool('windowactivate', '--sync', window, check=False)
+            return self.x.active() == window
+        wait_for(f'the window {window} in front', active, 60)
+
     def next_page(self, window):
         self.x.focus(window)
         self.x.key('Return')
@@ -498,8 +509,7 @@ class WindowsBuild(unittest.TestCase):
         main = self.x.window(f'^{re.escape(TITLE)}$')
         # Brought to the front through the window manager, as a click on it
         # would: the installer's box is in front of it.
-        self.x.xdotool('windowactivate', '--sync', main)
-        self.x.focus(main)
+        self.in_front(main)
         self.x.key('Escape')
         box = self.x.window(FAREWELL_TITLE, 30)
         self.x.focus(box)
@@ -648,9 +658,12 @@ class WindowsBuild(unittest.TestCase):
         box = question()
         self.x.focus(box)
         self.x.key('Return')  # Yes, the default
-        wait_for('the install moved', lambda: wine.registry_values(UNINSTALL_KEY).get(
-            'InstallLocation') == moved and os.path.exists(
-                os.path.join(wine.unix_path(moved), 'uninstall.exe')), 120)
+
+        def moved_there():
+            values = wine.registry_values(UNINSTALL_KEY, missing_is_empty=True)
+            return values.get('InstallLocation') == moved and os.path.exists(
+                os.path.join(wine.unix_path(moved), 'uninstall.exe'))
+        wait_for('the install moved', moved_there, 120)
         self.assertGone(CUSTOM_FOLDER)
         self.assertInstalled(moved)
 
@@ -739,12 +752,16 @@ class WindowsBuild(unittest.TestCase):
         # named Tirvalo too, for the program's.)
         started = wine.spawn('wine', os.path.join(folder, 'tirvalo.exe'))
         self.addCleanup(end, started)
-        self.x.window(f'^{re.escape(TITLE)}$', 60)
-        self.x.xdotool('windowactivate', '--sync', window)  # in front of it
-        self.next_page(window)  # Uninstall
+        # Once Tirvalo has taken the focus a new window takes, the
+        # uninstaller is brought in front of it; a key pressed before would
+        # go to whichever holds the focus then.
+        tirvalo = self.x.window(f'^{re.escape(TITLE)}$', 60)
+        wait_for('Tirvalo in front', lambda: self.x.active() == tirvalo, 60)
+        self.in_front(window)
+        self.x.key('Return')  # Uninstall
         box = self.box_over(window, caption, 'the request to close Tirvalo')
         # In front of Tirvalo's window, which opened after the uninstaller.
-        self.x.xdotool('windowactivate', '--sync', box)
+        self.in_front(box)
         time.sleep(1.5)  # drawn
         self.x.run('import', '-window', str(box),
                    os.path.join(ARTIFACTS, 'uninstaller-tirvalo-started.png'))
@@ -753,8 +770,8 @@ class WindowsBuild(unittest.TestCase):
         wait_for('the request gone', lambda: box not in self.x.windows(f'^{caption} ?$'))
         time.sleep(1.5)  # the last page drawn
         self.shot('uninstaller-not-completed')
-        self.x.xdotool('windowactivate', '--sync', window)
-        self.next_page(window)  # Close
+        self.in_front(window)
+        self.x.key('Return')  # Close
         self.assertEqual(opened.wait(60), 2)
         self.assertInstalled(CUSTOM_FOLDER)
         self.assertEqual(wine.registry(UNINSTALL_KEY).returncode, 0)
