@@ -9,13 +9,273 @@
 
 #include <QAccessibleWidget>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTextLayout>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace toolkit {
 
 namespace {
+
+// Text as drawn on screen, for review by position (Orca's flat and mouse
+// review, magnifiers): its lines and each character's place in screen
+// pixels. The text is read-only, with no caret and nothing to select.
+class DrawnText : public QAccessibleTextInterface {
+public:
+    QString text(int start, int end) const override { return shown().mid(start, end - start); }
+    int characterCount() const override { return int(shown().size()); }
+
+    QRect characterRect(int offset) const override
+    {
+        const QList<QRect> all = boxes();
+        return offset >= 0 && offset < all.size() ? all[offset] : QRect();
+    }
+
+    // The character whose box holds `point`, as characterRect gives them;
+    // where two touch, the one whose middle is nearer.
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QList<QRect> all = boxes();
+        int found = -1;
+        int nearest = 0;
+        for (int i = 0; i < all.size(); ++i) {
+            const int distance = (all[i].center() - point).manhattanLength();
+            if (all[i].contains(point) && (found < 0 || distance < nearest)) {
+                found = i;
+                nearest = distance;
+            }
+        }
+        return found;
+    }
+
+    // Lines as they are wrapped on screen; other units as Qt finds them.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                         int *end) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+        return lineAt(offset, 0, start, end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                             int *end) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
+        return lineAt(offset, -1, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                            int *end) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
+        return lineAt(offset, 1, start, end);
+    }
+
+    QString attributes(int, int *start, int *end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        // IAccessible2's names: Qt turns writing-mode into AT-SPI's
+        // "direction" and passes the language on.
+        const QString language =
+            QStringLiteral("language:%1;").arg(QLocale().bcp47Name().section(u'-', 0, 0));
+        return (drawer()->layoutDirection() == Qt::RightToLeft
+                    ? QStringLiteral("writing-mode:rl;")
+                    : QStringLiteral("writing-mode:lr;")) +
+               language;
+    }
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void scrollToSubstring(int, int) override {}
+
+protected:
+    virtual QString shown() const = 0;
+    virtual const QWidget *drawer() const = 0;
+    // Lays `layout`, made of shown() in drawer()'s font, out where it is
+    // drawn, in drawer() coordinates.
+    virtual void layOut(QTextLayout &layout) const = 0;
+
+    // Where the drawn text lies on screen: its characters together.
+    QRect drawnRect() const
+    {
+        QRect together;
+        for (const QRect &box : boxes())
+            together |= box;
+        return together;
+    }
+
+private:
+    // Each character's box on screen, from one layout: between its leading
+    // and trailing edges, which stay within its own run of one direction,
+    // one line high.
+    QList<QRect> boxes() const
+    {
+        QTextLayout layout(shown(), drawer()->font());
+        layOut(layout);
+        const QPoint origin = drawer()->mapToGlobal(QPoint(0, 0));
+        QList<QRect> all(shown().size());
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            for (int at = line.textStart(); at < line.textStart() + line.textLength(); ++at) {
+                int position = at;
+                const qreal from = line.cursorToX(&position, QTextLine::Leading);
+                position = at;
+                const qreal to = line.cursorToX(&position, QTextLine::Trailing);
+                const QRectF box(std::min(from, to), line.y(), std::abs(to - from), line.height());
+                all[at] = box.toAlignedRect().translated(origin);
+            }
+        }
+        return all;
+    }
+
+    // The line `step` lines from the one holding `offset`.
+    QString lineAt(int offset, int step, int *start, int *end) const
+    {
+        QTextLayout layout(shown(), drawer()->font());
+        layOut(layout);
+        const QTextLine holding = layout.lineForTextPosition(offset);
+        const QTextLine line =
+            holding.isValid() ? layout.lineAt(holding.lineNumber() + step) : QTextLine();
+        if (!line.isValid()) {
+            *start = *end = -1;
+            return {};
+        }
+        *start = line.textStart();
+        *end = line.textStart() + line.textLength();
+        return shown().mid(*start, *end - *start);
+    }
+};
+
+// A plain QLabel's text laid out as QLabel draws it (through the style's
+// drawItemText): lines spaced by the font's height and leading, the block
+// placed by the label's alignment. Message boxes show their text so.
+void layOutPlainLabel(const QLabel *label, QTextLayout &layout)
+{
+    const QRect area = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                      -label->margin(), -label->margin());
+    QTextOption option(label->alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    option.setTextDirection(label->layoutDirection());
+    layout.setTextOption(option);
+    const qreal leading = std::max(0, label->fontMetrics().leading());
+    qreal height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(area.width());
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(area.left(), height));
+        height += line.height();
+    }
+    layout.endLayout();
+    qreal top = area.top();
+    if (label->alignment() & Qt::AlignVCenter)
+        top += (area.height() - height) / 2;
+    else if (label->alignment() & Qt::AlignBottom)
+        top += area.height() - height;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        QTextLine line = layout.lineAt(i);
+        line.setPosition(line.position() + QPointF(0, std::floor(top)));
+    }
+}
+
+// A text that a control draws itself, with no widget of its own: a frame's
+// caption, or the text of a notification. Its owner's interface makes it,
+// registers it and deletes it.
+class DrawnTextAccessible : public QAccessibleInterface, public DrawnText {
+public:
+    using Text = std::function<QString()>;
+    using LayOut = std::function<void(QTextLayout &)>;
+
+    DrawnTextAccessible(QWidget *owner, Text text, LayOut layOut)
+        : owner_(owner), text_(std::move(text)), layOut_(std::move(layOut))
+    {}
+
+    bool isValid() const override { return !owner_.isNull(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(owner_.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? spokenForm(shown()) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override { return owner_ ? drawnRect() : QRect(); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.readOnly = true;
+        // By its owner alone: screen readers keep the states they have read,
+        // and hear of changes to the owner's.
+        s.invisible = !owner_ || !owner_->isVisible();
+        s.disabled = owner_ && !owner_->isEnabled();
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface *>(this)
+                                                  : nullptr;
+    }
+
+protected:
+    QString shown() const override { return owner_ ? text_() : QString(); }
+    const QWidget *drawer() const override { return owner_.data(); }
+    void layOut(QTextLayout &layout) const override { layOut_(layout); }
+
+private:
+    QPointer<QWidget> owner_;
+    Text text_;
+    LayOut layOut_;
+};
+
+// Holds an interface's one drawn-text child for as long as the interface
+// lives; the child is made when first asked for.
+class DrawnTextChild {
+public:
+    DrawnTextChild(QWidget *owner, DrawnTextAccessible::Text text,
+                   DrawnTextAccessible::LayOut layOut)
+        : owner_(owner), text_(std::move(text)), layOut_(std::move(layOut))
+    {}
+    ~DrawnTextChild()
+    {
+        if (id_)
+            QAccessible::deleteAccessibleInterface(id_);
+    }
+    DrawnTextChild(const DrawnTextChild &) = delete;
+    DrawnTextChild &operator=(const DrawnTextChild &) = delete;
+
+    QAccessibleInterface *get() const
+    {
+        if (!id_)
+            id_ = QAccessible::registerAccessibleInterface(
+                new DrawnTextAccessible(owner_, text_, layOut_));
+        return QAccessible::accessibleInterface(id_);
+    }
+
+private:
+    QWidget *owner_;
+    DrawnTextAccessible::Text text_;
+    DrawnTextAccessible::LayOut layOut_;
+    mutable QAccessible::Id id_ = 0;
+};
 
 // A form, as a main window (a frame) or a dialog by its kind, whose controls
 // are read in tab-index order. Screen readers read a dialog's static texts
@@ -72,10 +332,17 @@ private:
     }
 };
 
-// A frame as a group named by its spoken caption.
+// A frame as a group named by its spoken caption, whose caption is also its
+// first child: a text on screen that review by position reads before the
+// options beneath it.
 class FrameAccessible : public QAccessibleWidget {
 public:
-    explicit FrameAccessible(Frame *frame) : QAccessibleWidget(frame, QAccessible::Grouping) {}
+    explicit FrameAccessible(Frame *frame)
+        : QAccessibleWidget(frame, QAccessible::Grouping),
+          caption_(
+              frame, [frame] { return frame->title(); },
+              [frame](QTextLayout &layout) { frame->layOutCaption(layout); })
+    {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -83,19 +350,67 @@ public:
             return spokenForm(static_cast<Frame *>(widget())->title());
         return QAccessibleWidget::text(t);
     }
+
+    int childCount() const override { return 1 + QAccessibleWidget::childCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? caption_.get() : QAccessibleWidget::child(index - 1);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (child == caption_.get())
+            return 0;
+        const int index = QAccessibleWidget::indexOfChild(child);
+        return index < 0 ? -1 : index + 1;
+    }
+
+private:
+    DrawnTextChild caption_;
+};
+
+// A verdict: a notification whose text is a label child, for that is what
+// Orca shows on the braille line when a notification appears; the
+// notification itself has no name, so the verdict is said once.
+class NotificationAccessible : public QAccessibleWidget {
+public:
+    explicit NotificationAccessible(Label *label)
+        : QAccessibleWidget(label, QAccessible::Notification),
+          text_(
+              label, [label] { return label->text(); },
+              [label](QTextLayout &layout) { label->layOutCaption(layout); })
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? QString() : QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? text_.get() : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child == text_.get() ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return text_.get()->rect().contains(x, y) ? text_.get() : nullptr;
+    }
+
+private:
+    DrawnTextChild text_;
 };
 
 // A label as read-only text, with its reading direction and language: the
 // forms' labels and the text of message boxes alike.
-class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class LabelAccessible : public QAccessibleWidget, public DrawnText {
 public:
     explicit LabelAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QAccessible::Role role() const override
     {
         const auto *own = qobject_cast<const Label *>(label());
-        if (own && own->announcesChanges())
-            return QAccessible::Notification;
         return own && own->isStatusBar() ? QAccessible::StatusBar : QAccessible::StaticText;
     }
 
@@ -108,11 +423,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        // A notification is named by its very text: Orca 48 reads both a
-        // notification's name and its text, once if they are the same.
         if (t == QAccessible::Name)
-            return role() == QAccessible::Notification ? label()->text()
-                                                       : spokenForm(label()->text());
+            return spokenForm(label()->text());
         return QAccessibleWidget::text(t);
     }
 
@@ -124,35 +436,16 @@ public:
         return s;
     }
 
-    // QAccessibleTextInterface: the caption, not selectable, no caret.
-    QString text(int start, int end) const override
+protected:
+    QString shown() const override { return label()->text(); }
+    const QWidget *drawer() const override { return label(); }
+    void layOut(QTextLayout &layout) const override
     {
-        return label()->text().mid(start, end - start);
+        if (const auto *own = qobject_cast<const Label *>(label()))
+            own->layOutCaption(layout);
+        else
+            layOutPlainLabel(label(), layout);
     }
-    int characterCount() const override { return int(label()->text().size()); }
-    QString attributes(int, int *start, int *end) const override
-    {
-        *start = 0;
-        *end = characterCount();
-        // IAccessible2's names: Qt turns writing-mode into AT-SPI's
-        // "direction" and passes the language on.
-        const QString language =
-            QStringLiteral("language:%1;").arg(QLocale().bcp47Name().section(u'-', 0, 0));
-        return (label()->layoutDirection() == Qt::RightToLeft
-                    ? QStringLiteral("writing-mode:rl;")
-                    : QStringLiteral("writing-mode:lr;")) +
-               language;
-    }
-    void selection(int, int *start, int *end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
 
 private:
     QLabel *label() const { return static_cast<QLabel *>(widget()); }
@@ -212,10 +505,17 @@ QAccessibleInterface *factory(const QString &, QObject *object)
 {
     if (auto *form = qobject_cast<Form *>(object))
         return new FormAccessible(form);
+    // A message box as the dialog a Windows message box is, not as Qt's
+    // alert: Orca brailles a dialog's texts with its title, an alert's title
+    // alone.
+    if (auto *box = qobject_cast<QMessageBox *>(object))
+        return new QAccessibleWidget(box, QAccessible::Dialog);
     if (auto *frame = qobject_cast<Frame *>(object))
         return new FrameAccessible(frame);
     if (auto *option = qobject_cast<Option *>(object))
         return new OptionAccessible(option);
+    if (auto *label = qobject_cast<Label *>(object); label && label->announcesChanges())
+        return new NotificationAccessible(label);
     // Pictures keep Qt's own interface, which presents them as graphics.
     auto *label = qobject_cast<QLabel *>(object);
     if (label && !qobject_cast<Picture *>(object) && label->pixmap().isNull())
@@ -236,6 +536,14 @@ QString spokenForm(const QString &shown)
             words << word;
     }
     return words.join(u' ');
+}
+
+QAccessibleInterface *accessibleTextOf(QWidget *control)
+{
+    QAccessibleInterface *own = QAccessible::queryAccessibleInterface(control);
+    if (own && own->role() == QAccessible::Notification && own->childCount() == 1)
+        return own->child(0);
+    return own;
 }
 
 void installAccessibility()

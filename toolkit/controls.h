@@ -26,6 +26,12 @@ class Frame : public QGroupBox {
 public:
     explicit Frame(QWidget *parent);
 
+    // The caption's one line laid out where it is drawn, in frame
+    // coordinates; what it loses at a side is clipped away.
+    void layOutCaption(QTextLayout &layout) const;
+    // Where the caption interrupts the frame's edge, in frame coordinates.
+    QRect captionBand() const;
+
 signals:
     void MouseMove();
 
@@ -37,7 +43,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QStaticText caption_; // laid out once, not on every repaint
+    qreal captionWidth() const;
+    QPointF captionOrigin() const;
+    mutable QStaticText caption_; // laid out once, not on every repaint
 };
 
 // A radio button grouped with the other options of its parent. It raises
@@ -110,12 +118,13 @@ public:
     // The caption's lines as they are drawn, each in label coordinates: the
     // lines keep the designed font's spacing whichever font draws them.
     QList<QRectF> captionLines() const;
+    // The caption laid out where it is drawn, in label coordinates.
+    void layOutCaption(QTextLayout &layout) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void layOutCaption(QTextLayout &layout) const;
     bool announced_ = false;
     bool statusBar_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -36,36 +37,66 @@ void Frame::mouseMoveEvent(QMouseEvent *event)
     event->accept();
 }
 
-void Frame::paintEvent(QPaintEvent *)
+QRect Frame::captionBand() const
 {
-    layOut(caption_, title(), font());
-    QPainter painter(this);
     // The caption's band is one designed line high, so a stand-in font's
     // taller line neither moves the edge nor runs under the options.
-    const TextLine designed = designedLine(font());
-    const int band = int(designed.pitch);
+    const int band = int(designedLine(font()).pitch);
+    const int inset = 8;
+    const int width = std::min(int(captionWidth()) + 4, this->width() - 2 * inset);
+    QRect caption(inset, 0, width, band);
+    if (layoutDirection() == Qt::RightToLeft)
+        caption.moveRight(this->width() - 1 - inset);
+    return caption;
+}
+
+qreal Frame::captionWidth() const
+{
+    layOut(caption_, title(), font());
+    return caption_.size().width();
+}
+
+QPointF Frame::captionOrigin() const
+{
+    // Aligned where its reading starts, so a caption too wide for the frame
+    // loses its end rather than its number.
+    const QRect band = captionBand();
+    const qreal left =
+        layoutDirection() == Qt::RightToLeft ? band.right() - captionWidth() - 1 : band.left() + 2;
+    return {left, designedLine(font()).baseline - QFontMetricsF(font()).ascent()};
+}
+
+void Frame::layOutCaption(QTextLayout &layout) const
+{
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(captionWidth());
+        line.setPosition(captionOrigin());
+    }
+    layout.endLayout();
+}
+
+void Frame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int band = int(designedLine(font()).pitch);
     const QRect line = rect().adjusted(0, band / 2, -1, -1);
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.drawRect(line.adjusted(0, 0, -1, -1));
     painter.setPen(Qt::white);
     painter.drawRect(line.adjusted(1, 1, 0, 0));
 
-    const int inset = 8;
-    const QSizeF size = caption_.size();
-    const int width = std::min(int(size.width()) + 4, this->width() - 2 * inset);
-    QRect caption(inset, 0, width, band);
-    if (layoutDirection() == Qt::RightToLeft)
-        caption.moveRight(this->width() - 1 - inset);
+    const QRect caption = captionBand();
     painter.fillRect(caption, palette().window());
     painter.setPen(palette().color(QPalette::WindowText));
     // Only the sides clip: marks and dots may reach past the band.
     painter.setClipRect(QRect(caption.left(), 0, caption.width(), height()));
-    // Aligned where its reading starts, so a caption too wide for the frame
-    // loses its end rather than its number.
-    const qreal left = layoutDirection() == Qt::RightToLeft ? caption.right() - size.width() - 1
-                                                            : caption.left() + 2;
-    painter.drawStaticText(QPointF(left, designed.baseline - QFontMetricsF(font()).ascent()),
-                           caption_);
+    painter.drawStaticText(captionOrigin(), caption_);
 }
 
 } // namespace toolkit

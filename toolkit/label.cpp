@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls.h"
 
+#include "accessibility.h"
+
 #include <QAccessible>
 #include <QPainter>
 #include <QTextLayout>
@@ -35,15 +37,21 @@ void Label::setCaption(const QString &caption)
     if (before == caption)
         return;
     setText(caption);
-    if (isHiddenFromAssistiveTechnology(this))
+    if (isHiddenFromAssistiveTechnology(this) || !QAccessible::isActive())
         return;
+    QAccessibleInterface *shown = accessibleTextOf(this);
     if (!before.isEmpty()) {
-        QAccessibleTextRemoveEvent removed(this, 0, before);
+        QAccessibleTextRemoveEvent removed(shown, 0, before);
         QAccessible::updateAccessibility(&removed);
     }
     if (!caption.isEmpty()) {
-        QAccessibleTextInsertEvent inserted(this, 0, caption);
+        QAccessibleTextInsertEvent inserted(shown, 0, caption);
         QAccessible::updateAccessibility(&inserted);
+    }
+    if (shown != QAccessible::queryAccessibleInterface(this)) {
+        // A screen reader keeps the names it has read.
+        QAccessibleEvent renamed(shown, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
     }
     // Screen readers such as Orca do not read a label's text changes, but
     // they do read a notification that shows, whatever has the focus. An

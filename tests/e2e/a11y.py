@@ -37,7 +37,6 @@ def children(node):
 
 # Roles by AT-SPI's numbers: their names change between releases (Debian
 # 13's at-spi2-core says "button" where Debian 12's says "push button").
-ALERT = pyatspi.ROLE_ALERT
 DIALOG = pyatspi.ROLE_DIALOG
 FRAME = pyatspi.ROLE_FRAME
 LABEL = pyatspi.ROLE_LABEL
@@ -70,6 +69,31 @@ def states(node):
 def text(node):
     t = node.queryText()
     return t.getText(0, -1)
+
+
+def extents(node):
+    """Where an object lies on screen: x, y, width, height in pixels."""
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def character_extents(node, offset):
+    return tuple(node.queryText().getCharacterExtents(offset, pyatspi.DESKTOP_COORDS))
+
+
+def object_at(node, x, y):
+    """The child of `node` at a point of the screen, as mouse review finds it."""
+    return node.queryComponent().getAccessibleAtPoint(x, y, pyatspi.DESKTOP_COORDS)
+
+
+def offset_at(node, x, y):
+    return node.queryText().getOffsetAtPoint(x, y, pyatspi.DESKTOP_COORDS)
+
+
+def line_at(node, offset):
+    """The text of the line that holds `offset`, as review reads it."""
+    line, _, _ = node.queryText().getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+    return line
 
 
 def text_attributes(node):

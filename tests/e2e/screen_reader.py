@@ -139,9 +139,11 @@ class Orca:
         for line in chunk[:cut].splitlines():
             _, found, said = line.partition("SPEECH OUTPUT: '")
             if found:
-                # The utterance, a quote, then perhaps its voice in braces.
-                voice = list(re.finditer(r"'\s?\{", said))
-                self._lines.append(said[:voice[-1].start()] if voice and said.endswith('}')
+                # The utterance, a quote, then perhaps its voice in braces
+                # (a list of them for a line of flat review).
+                voice = list(re.finditer(r"'\s?\[?\{", said))
+                self._lines.append(said[:voice[-1].start()]
+                                   if voice and said.endswith(('}', '}]'))
                                    else said[:-1] if said.endswith("'") else said)
             _, found, shown = line.partition("BRAILLE LINE:  '")
             if found:

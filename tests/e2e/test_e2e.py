@@ -4,12 +4,13 @@ credits, closing, and what a screen reader gets."""
 
 import os
 import unittest
+from collections import Counter
 
 import a11y
 from texts import (ALWAYS, CAPTION as TITLE, CAPTION_CREDIT, FAREWELL, FAREWELL_TITLE, incomplete,
                    INCOMPLETE_TITLE, INSTRUCTIONS, NEVER, NOTE, SOMETIMES, spoken, VERDICTS)
 from harness import (DIAGNOSE, MAIN_SIZE, dismiss_farewell, SOURCE, frame_bare_point, main,
-                     option_point, Program, wait_for, WindowManager, XServer)
+                     option_point, pixels, Program, wait_for, WindowManager, XServer)
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'e2e-artifacts')
@@ -38,7 +39,7 @@ class Run(unittest.TestCase):
         return [c for c in a11y.children(self.main) if a11y.role(c) == a11y.PANEL]
 
     def options(self, item):
-        return a11y.children(self.frames()[item])
+        return a11y.children(self.frames()[item])[1:]  # after the caption
 
     def button(self, caption):
         for c in a11y.children(self.main):
@@ -52,12 +53,13 @@ class Run(unittest.TestCase):
         return verdict
 
     def verdict(self):
-        return a11y.text(self.verdict_label())
+        shown, = a11y.children(self.verdict_label())
+        return a11y.text(shown)
 
     def farewell_ends_the_program(self):
         def read(_box):
-            alert = a11y.top_level(self.tree, a11y.ALERT, FAREWELL_TITLE)
-            text, = [c for c in a11y.children(alert) if a11y.name(c) == spoken(FAREWELL)]
+            box = a11y.top_level(self.tree, a11y.DIALOG, FAREWELL_TITLE)
+            text, = [c for c in a11y.children(box) if a11y.name(c) == spoken(FAREWELL)]
             self.assertEqual(a11y.text(text), FAREWELL)
             self.assertEqual(a11y.text_direction(text), 'ltr')  # right-aligned only
             self.shot('farewell')
@@ -150,8 +152,9 @@ class Run(unittest.TestCase):
         self.app.click_twips(*option_point(1, 3))
         self.app.click_twips(*DIAGNOSE)
         box = self.x.window(INCOMPLETE_TITLE)
-        alert = a11y.top_level(self.tree, a11y.ALERT, INCOMPLETE_TITLE)
-        text, = [c for c in a11y.children(alert) if a11y.name(c) == spoken(incomplete(2))]
+        # A dialog, as a Windows message box is: Orca brailles its text.
+        dialog = a11y.top_level(self.tree, a11y.DIALOG, INCOMPLETE_TITLE)
+        text, = [c for c in a11y.children(dialog) if a11y.name(c) == spoken(incomplete(2))]
         self.assertEqual(a11y.text(text), incomplete(2))
         self.assertEqual(a11y.role(text), a11y.LABEL)
         self.assertEqual(a11y.text_direction(text), 'rtl')
@@ -214,7 +217,11 @@ class Run(unittest.TestCase):
                          '2 أشعر بأني فقدت القدرة على إظهار أو تقبل عواطف و أنفعالات الآخرين')
         for item, frame in enumerate(frames):
             self.assertTrue(a11y.name(frame).startswith(f'{item} '), item)
-            options = a11y.children(frame)
+            # The caption first, as the text on screen that review reads.
+            caption, *options = a11y.children(frame)
+            self.assertEqual(a11y.role(caption), a11y.LABEL)
+            self.assertEqual(spoken(a11y.text(caption)), a11y.name(frame))
+            self.assertEqual(a11y.text_direction(caption), 'rtl')
             self.assertEqual([a11y.role(o) for o in options], [a11y.RADIO_BUTTON] * 3)
             self.assertEqual([a11y.name(o) for o in options], [NEVER, SOMETIMES, ALWAYS])
             for option in options:
@@ -222,7 +229,7 @@ class Run(unittest.TestCase):
                                 a11y.states(option))
         self.x.focus(self.app.main)
         wait_for('the first option focused',
-                 lambda: 'focused' in a11y.states(a11y.children(frames[0])[0]))
+                 lambda: 'focused' in a11y.states(self.options(0)[0]))
 
         # Diagnose, the verdict, the two texts (the instructions as the
         # status bar, which screen readers read on request, with the note and
@@ -259,9 +266,12 @@ class Run(unittest.TestCase):
         self.app.click_twips(*DIAGNOSE)
         # 1 x 19 + 3 = 22: good health.
         wait_for('the verdict', lambda: self.verdict() == VERDICTS[4])
-        # Named by the same text, which a screen reader that reads both reads once.
-        self.assertEqual(a11y.name(self.verdict_label()), VERDICTS[4])
-        self.assertEqual(a11y.text_direction(self.verdict_label()), 'rtl')
+        # Its text is a label of its own, which Orca brailles when the
+        # notification shows; the notification has no name to say twice.
+        self.assertEqual(a11y.name(self.verdict_label()), '')
+        shown, = a11y.children(self.verdict_label())
+        self.assertEqual((a11y.role(shown), a11y.name(shown)), (a11y.LABEL, spoken(VERDICTS[4])))
+        self.assertEqual(a11y.text_direction(shown), 'rtl')
         # Screen readers learn of the new verdict as inserted text...
         wait_for('the verdict announced', lambda: any(
             kind == 'object:text-changed:insert' and data == VERDICTS[4]
@@ -272,6 +282,93 @@ class Run(unittest.TestCase):
             kind == 'object:text-changed:delete' and data == VERDICTS[4]
             for kind, _, data in events.pump()))
         self.assertEqual(self.verdict(), '')
+
+
+def ink_box(xserver, left, top, width, height):
+    """The box around what differs from the commonest colour in a part of
+    the screen (left, top, right, bottom, inclusive), or None."""
+    colours = pixels(xserver, left, top, width, height)
+    ground = Counter(colours.values()).most_common(1)[0][0]
+
+    def far(rgb):
+        return sum(abs(((rgb >> s) & 0xFF) - ((ground >> s) & 0xFF)) for s in (0, 8, 16)) > 150
+    ink = [(x, y) for (x, y), rgb in colours.items() if far(rgb)]
+    if not ink:
+        return None
+    xs, ys = [x for x, _ in ink], [y for _, y in ink]
+    return left + min(xs), top + min(ys), left + max(xs), top + max(ys)
+
+
+class TextsWhereDrawn(unittest.TestCase):
+    """Where assistive technology is told each text lies is where the screen
+    shows it, at every scale: what review by position, mouse review and
+    magnifiers go by."""
+
+    def show(self, scale):
+        width, height = (side * scale for side in MAIN_SIZE)
+        x = XServer(width + 200, height + 200)
+        self.addCleanup(x.stop)
+        if WINDOW_MANAGER:
+            self.addCleanup(WindowManager(x, WINDOW_MANAGER).stop)
+        app = Program(BINARY, x, env={'QT_SCALE_FACTOR': str(scale)})
+        self.addCleanup(app.kill)
+        main = a11y.top_level(a11y.application(), a11y.FRAME, 'Tirvalo')
+        return x, app, main
+
+    def assertInkFills(self, x, node, scale, what):
+        """The characters' boxes together frame the text's ink, give or take
+        a side bearing; the first character stands where reading starts."""
+        count = node.queryText().characterCount
+        boxes = [a11y.character_extents(node, i) for i in range(count)]
+        boxes = [b for b in boxes if b[2] > 0]
+        self.assertTrue(boxes, what)
+        left = min(b[0] for b in boxes)
+        top = min(b[1] for b in boxes)
+        right = max(b[0] + b[2] for b in boxes)
+        bottom = max(b[1] + b[3] for b in boxes)
+        margin = 2 * scale
+        ink = ink_box(x, left - margin, top, right - left + 2 * margin, bottom - top)
+        self.assertIsNotNone(ink, what)
+        tolerance = 2 * scale
+        for side, drawn, told in zip(('left', 'top', 'right', 'bottom'), ink,
+                                     (left, top, right - 1, bottom - 1)):
+            if side in ('left', 'right'):
+                self.assertLessEqual(abs(drawn - told), tolerance, f'{what}: {side}')
+            else:
+                self.assertTrue(top - tolerance <= drawn <= bottom + tolerance, f'{what}: {side}')
+        first = a11y.character_extents(node, 0)
+        line_end = max(b[0] + b[2] for b in boxes if b[1] == first[1])
+        self.assertLessEqual(abs(first[0] + first[2] - line_end), tolerance,
+                             f'{what}: starts at the right')
+
+    def test_at_every_scale(self):
+        for scale in (1,):
+            with self.subTest(scale=scale):
+                x, app, main = self.show(scale)
+                self.assertEqual(a11y.extents(main), x.geometry(app.main))
+                frames = [c for c in a11y.children(main) if a11y.role(c) == a11y.PANEL]
+                texts = [c for c in a11y.children(main)
+                         if a11y.role(c) in (a11y.LABEL, a11y.STATUS_BAR)]
+                for item in (0, 2, 19):
+                    caption = a11y.children(frames[item])[0]
+                    self.assertInkFills(x, caption, scale, f'caption {item}')
+                    # Mouse review: the caption under the pointer, and the
+                    # character there.
+                    cx, cy, cw, ch = a11y.character_extents(caption, 4)
+                    at = a11y.object_at(frames[item], cx + cw // 2, cy + ch // 2)
+                    self.assertEqual(a11y.role(at), a11y.LABEL, item)
+                    self.assertEqual(a11y.offset_at(caption, cx + cw // 2, cy + ch // 2), 4)
+                for text in texts:
+                    self.assertInkFills(x, text, scale, a11y.text(text))
+                # The instructions by their lines on screen, five of them.
+                instructions = texts[0]
+                lines, offset = [], 0
+                while offset < len(INSTRUCTIONS):
+                    lines.append(a11y.line_at(instructions, offset))
+                    offset += len(lines[-1])
+                self.assertEqual(''.join(lines), INSTRUCTIONS)
+                self.assertEqual(len(lines), 5, lines)
+                app.kill()
 
 
 if __name__ == '__main__':

@@ -14,15 +14,13 @@ import unittest
 import screen_reader
 from harness import DIAGNOSE, main, option_point, Program, WindowManager, XServer
 from texts import (ALWAYS, AUTHOR, CAPTION_CREDIT, FAREWELL, FAREWELL_TITLE, IDEA, incomplete,
-                   INCOMPLETE_TITLE, INSTRUCTIONS, NEVER, NOTE, SOMETIMES, spoken, TITLE,
-                   VERDICTS)
+                   INCOMPLETE_TITLE, INSTRUCTIONS, ITEMS, NEVER, NOTE, SOMETIMES, spoken,
+                   TITLE, VERDICTS)
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'orca-artifacts')
 
-ITEM0 = spoken('(0)   يسيطر علي الشعور بالذنب .')
-ITEM1 = spoken('(1)    أشعر بالحزن و القلق الدائم .')
-ITEM19 = spoken('(19)   يذكرني اللون الأحمر بالدم .')
+ITEM0, ITEM1, ITEM19 = spoken(ITEMS[0]), spoken(ITEMS[1]), spoken(ITEMS[19])
 CREDIT = spoken(CAPTION_CREDIT)
 BAND2, BAND3 = spoken(VERDICTS[2]), spoken(VERDICTS[3])
 
@@ -38,6 +36,12 @@ ORCA = screen_reader.orca_version()
 # - it handles focus changes before other events, so the move from the
 #   disabled Diagnose to Source is said before the verdict.
 KNOWN_GAPS = {48: ('opening texts', 'statement once', 'verdict first')}
+
+
+def statement(item):
+    """The words of item `item`'s statement as review reads them from the
+    screen, its number and punctuation aside."""
+    return ' '.join(spoken(ITEMS[item]).split()[1:])
 
 
 def arabic(text):
@@ -98,6 +102,30 @@ class Session:
                                '\n'.join(said) + '\n')
         return said
 
+    def orca_key(self, key):
+        """`key` with Insert, the Orca key, held down."""
+        self.x.xdotool('keydown', 'Insert')
+        self.x.key(key)
+        self.x.xdotool('keyup', 'Insert')
+
+    def review(self, until, most=40):
+        """Orca's flat review of the window from its top (Orca+KP_7, then KP_9
+        for each next line), line by line until `until(lines)` holds: what it
+        said of each line, its runs of spaces as one."""
+        lines = []
+        while not until(lines):
+            self.assertLess(len(lines), most, lines)
+            if lines:
+                self.x.key('KP_Page_Up')
+            else:
+                self.orca_key('KP_Home')
+            self.orca.wait_to_say(f'review line {len(lines)}')
+            self.orca.quiet(settle=0.6)
+            lines.append(' '.join(' '.join(self.orca.since()).split()))
+            self.orca.mark()
+        self.transcript.append('== flat review\n' + '\n'.join(lines) + '\n')
+        return lines
+
     def assertInOrder(self, said, *needles):
         text = '\n'.join(said)
         at = 0
@@ -125,10 +153,11 @@ class Session:
         self.fail(f'Orca {ORCA} now gives "{gap}": drop it from the known gaps')
 
     def assertVerdictFirst(self, said, verdict):
-        """The verdict is the first thing said, but for the echo of the key."""
+        """The verdict is the first thing said, but for the echo of the key
+        and the role's word."""
         at = next(i for i, s in enumerate(said) if verdict in s)
-        self.assertLessEqual(at, 1, said)
-        self.assertTrue(all(len(s.split()) == 1 for s in said[:at]), said)  # the key's name
+        self.assertLessEqual(at, 2, said)
+        self.assertTrue(all(len(s.split()) == 1 for s in said[:at]), said)
 
 
 class Desktop(Session):
@@ -162,6 +191,25 @@ class Desktop(Session):
         # What Orca brailles for the request shows the status bar on purpose.
         on_request = range(braille_before, len(self.orca.braille))
 
+        # Flat review from the top, line by line as the screen shows them:
+        # each row's statements (the left column's first), then their
+        # answers; the note and the button on lines of their own rows.
+        lines = self.review(lambda lines: len(lines) > 1 and statement(19) in lines[-2])
+        at = {item: next(i for i, line in enumerate(lines) if statement(item) in line)
+              for item in range(20)}
+        for item in range(10):
+            self.assertEqual(at[item], at[item + 10], lines)  # one row
+            self.assertInOrder([lines[at[item]]], statement(item + 10), statement(item))
+            self.assertNotIn(NEVER, lines[at[item]])
+            answers = lines[at[item] + 1]
+            self.assertInOrder([answers], *[NEVER, SOMETIMES, ALWAYS] * 2)
+        rows = [at[item] for item in range(10)]
+        self.assertEqual(rows, sorted(set(rows)), 'rows from the top')
+        self.assertTrue(any(spoken(NOTE).split()[-3] in line for line in lines), lines)
+        self.x.key('KP_Subtract')  # out of flat review
+        self.orca.quiet()
+        self.orca.mark()
+
         # Tab into item 1: its statement once, then the option and its state.
         self.x.key('Tab')
         said = self.hear('item 1', SOMETIMES)
@@ -177,8 +225,13 @@ class Desktop(Session):
         self.x.key(*['Tab'] * 19)
         self.hear('Diagnose', 'التشخيص')
         self.x.key('space')
+        braille_before = len(self.orca.braille)
         said = self.hear('the incomplete-answers box', spoken(incomplete(0)))
         self.assertInOrder(said, INCOMPLETE_TITLE, spoken(incomplete(0)))
+        # The braille line shows its message with its title.
+        self.assertTrue(any(INCOMPLETE_TITLE in line and spoken(incomplete(0)) in line
+                            for line in self.orca.braille[braille_before:]),
+                        self.orca.braille[braille_before:])
         self.x.key('Return')
         said = self.hear('the main window again', ITEM0, NEVER)
         self.assertInOrder(said, TITLE, ITEM0, NEVER, words.get('unselected', ''))
@@ -190,7 +243,10 @@ class Desktop(Session):
             self.app.click_twips(*option_point(item, 2))
         self.hear('the last answer', ITEM19, SOMETIMES)
         self.app.click_twips(*DIAGNOSE)
+        braille_before = len(self.orca.braille)
         said = self.hear('the verdict', BAND3, 'المصدر')
+        # The braille line flashes the verdict as it is said.
+        self.assertIn(BAND3, self.orca.braille[braille_before:])
         self.assertEqual('\n'.join(said).count(BAND3), 1, said)
         with self.known_gap('verdict first'):
             self.assertVerdictFirst(said, BAND3)

@@ -1,0 +1,288 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What assistive technology gets of the windows, offscreen: the statements as
+// texts on screen before their answers, every text's characters where they
+// are drawn, the verdict announced with its text as a label, message boxes
+// as dialogs.
+#include "Form1.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+using forms::Form1;
+
+namespace {
+
+const QString Never = u"أبدا"_s;
+const QString Sometimes = u"أحيانا"_s;
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// What differs from the commonest colour of `image`, as a box; empty if
+// nothing does.
+QRect inkBox(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QRgb ground =
+        std::max_element(counts.cbegin(), counts.cend()).key(); // the commonest colour
+    const auto far = [ground](QRgb c) {
+        return std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground)) +
+                   std::abs(qBlue(c) - qBlue(ground)) >
+               150;
+    };
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (far(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The boxes of every character of a text, in `drawer`'s coordinates.
+QList<QRect> characterBoxes(QAccessibleTextInterface *text, const QWidget *drawer)
+{
+    QList<QRect> boxes;
+    for (int i = 0; i < text->characterCount(); ++i) {
+        const QRect box = text->characterRect(i);
+        if (!box.isEmpty())
+            boxes << box.translated(-drawer->mapToGlobal(QPoint(0, 0)));
+    }
+    return boxes;
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Form1> window;
+
+    // The interface of the text a drawn text of the window stands for, and
+    // the widget that draws it.
+    std::pair<QAccessibleInterface *, QWidget *> drawnText(const QString &which) const
+    {
+        if (which.startsWith(u"caption"_s)) {
+            QWidget *frame = window->Frame1(which.section(u' ', 1).toInt());
+            return {accessible(frame)->child(0), frame};
+        }
+        QWidget *label = which == u"instructions"_s ? window->Label3
+                         : which == u"note"_s       ? window->Label4
+                                                    : window->Label2;
+        return {toolkit::accessibleTextOf(label), label};
+    }
+    // Item `item`'s option that reads `caption`.
+    toolkit::Option *option(int item, const QString &caption) const
+    {
+        for (auto *option : window->Frame1(item)->findChildren<toolkit::Option *>())
+            if (option->text() == caption)
+                return option;
+        return nullptr;
+    }
+    void answerAll(const QString &caption)
+    {
+        for (int item = 0; item < 20; ++item)
+            option(item, caption)->click();
+    }
+
+private slots:
+    void initTestCase() { toolkit::setUpApplication(forms::TextLanguage); }
+    void init()
+    {
+        window = std::make_unique<Form1>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() { window.reset(); }
+
+    void captionsComeBeforeTheirOptions();
+    void charactersLieWhereDrawn_data();
+    void charactersLieWhereDrawn();
+    void linesAsWrapped();
+    void verdictIsAnnouncedWithItsTextAsALabel();
+    void messageBoxIsADialogWithItsText();
+};
+
+void AccessibilityTest::captionsComeBeforeTheirOptions()
+{
+    for (int item = 0; item < 20; ++item) {
+        auto *frame = window->Frame1(item);
+        QAccessibleInterface *group = accessible(frame);
+        QCOMPARE(group->childCount(), 4);
+        QAccessibleInterface *caption = group->child(0);
+        QCOMPARE(caption->role(), QAccessible::StaticText);
+        QCOMPARE(caption->textInterface()->text(0, -1), frame->title().mid(0));
+        QCOMPARE(caption->text(QAccessible::Name), group->text(QAccessible::Name));
+        QCOMPARE(caption->parent(), group);
+        QCOMPARE(group->indexOfChild(caption), 0);
+        for (int i = 1; i < 4; ++i) {
+            QCOMPARE(group->child(i)->role(), QAccessible::RadioButton);
+            QCOMPARE(group->indexOfChild(group->child(i)), i);
+        }
+        // Under the pointer, as mouse review asks.
+        const QPoint middle = caption->rect().center();
+        QCOMPARE(group->childAt(middle.x(), middle.y()), caption);
+    }
+}
+
+void AccessibilityTest::charactersLieWhereDrawn_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::newRow("caption 0") << u"caption 0"_s;
+    QTest::newRow("caption 2, double space") << u"caption 2"_s;
+    QTest::newRow("caption 19") << u"caption 19"_s;
+    QTest::newRow("instructions, centred") << u"instructions"_s;
+    QTest::newRow("note, framed, digits left to right") << u"note"_s;
+    QTest::newRow("verdict, the longest") << u"verdict"_s;
+}
+
+void AccessibilityTest::charactersLieWhereDrawn()
+{
+    QFETCH(QString, which);
+    if (which == u"verdict"_s) {
+        answerAll(Sometimes); // 40: the longest verdict
+        window->Command1->click();
+    }
+    const auto [shown, drawer] = drawnText(which);
+    QAccessibleTextInterface *text = shown->textInterface();
+    QVERIFY(text);
+    const QList<QRect> boxes = characterBoxes(text, drawer);
+    QCOMPARE(boxes.size(), text->characterCount());
+    QRect together;
+    for (const QRect &box : boxes)
+        together |= box;
+    if (!shown->object()) // a text with no widget of its own lies where its characters do
+        QCOMPARE(shown->rect().translated(-drawer->mapToGlobal(QPoint(0, 0))), together);
+
+    // The ink in the band the characters claim fills it from side to side,
+    // give or take a side bearing.
+    const QImage image = drawer->grab().toImage();
+    const QRect band(together.left() - 2, together.top(), together.width() + 4, together.height());
+    const QRect ink = inkBox(image.copy(band)).translated(band.topLeft());
+    QVERIFY2(!ink.isEmpty(), qPrintable(which));
+    QVERIFY2(std::abs(ink.left() - together.left()) <= 2, qPrintable(which));
+    QVERIFY2(std::abs(ink.right() - together.right()) <= 2, qPrintable(which));
+
+    // Reading starts at the right; each character's middle is its own.
+    const QRect first = boxes.first();
+    int firstLineEnd = 0;
+    for (const QRect &box : boxes)
+        if (box.top() == first.top())
+            firstLineEnd = std::max(firstLineEnd, box.right());
+    QVERIFY2(std::abs(first.right() - firstLineEnd) <= 1, qPrintable(which));
+    for (int i = 0; i < text->characterCount(); ++i) {
+        const QRect box = text->characterRect(i);
+        if (box.width() > 1)
+            QCOMPARE(text->offsetAtPoint(box.center()), i);
+    }
+    QCOMPARE(text->offsetAtPoint(drawer->mapToGlobal(QPoint(-5, -5))), -1);
+
+    int tops = 0;
+    for (int i = 0, y = -1; i < boxes.size(); ++i)
+        if (boxes[i].top() != y) {
+            y = boxes[i].top();
+            ++tops;
+        }
+    // As many lines as are drawn.
+    const auto *label = qobject_cast<const toolkit::Label *>(drawer);
+    QCOMPARE(tops, label ? label->captionLines().size() : 1);
+}
+
+void AccessibilityTest::linesAsWrapped()
+{
+    QAccessibleTextInterface *text = accessible(window->Label3)->textInterface();
+    const QString whole = text->text(0, text->characterCount());
+    QStringList lines;
+    int start = 0, end = 0;
+    for (int offset = 0; offset < whole.size(); offset = end) {
+        lines << text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(start, offset);
+    }
+    QCOMPARE(lines.size(), window->Label3->captionLines().size());
+    QCOMPARE(lines.join(QString()), whole);
+    // The line before the second is the first; after the last, none.
+    QCOMPARE(text->textBeforeOffset(int(lines[0].size()), QAccessible::LineBoundary, &start, &end),
+             lines[0]);
+    QCOMPARE(text->textAfterOffset(int(whole.size()) - 1, QAccessible::LineBoundary, &start, &end),
+             QString());
+    QCOMPARE(start, -1);
+    // Words as Qt finds them.
+    QCOMPARE(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end), u"قم"_s);
+}
+
+void AccessibilityTest::verdictIsAnnouncedWithItsTextAsALabel()
+{
+    QAccessibleInterface *verdict = accessible(window->Label2);
+    QCOMPARE(verdict->role(), QAccessible::Notification);
+    QCOMPARE(verdict->childCount(), 1);
+    QAccessibleInterface *shown = verdict->child(0);
+    QCOMPARE(toolkit::accessibleTextOf(window->Label2), shown);
+    QCOMPARE(shown->role(), QAccessible::StaticText);
+    QVERIFY(!verdict->textInterface()); // its text once, in the label
+
+    answerAll(Never); // 20: good health
+    window->Command1->click();
+    const QString text = window->Label2->text();
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(verdict->text(QAccessible::Name), QString());
+    QCOMPARE(shown->textInterface()->text(0, -1), text.mid(0));
+    QCOMPARE(shown->text(QAccessible::Name), toolkit::spokenForm(text));
+    // Emptied when an answer changes; the label stays, with no text.
+    option(3, Sometimes)->click();
+    QCOMPARE(window->Label2->text(), QString());
+    QCOMPARE(verdict->child(0), shown);
+    QCOMPARE(shown->textInterface()->characterCount(), 0);
+}
+
+void AccessibilityTest::messageBoxIsADialogWithItsText()
+{
+    option(0, Never)->click();
+    bool seen = false;
+    // Once the box is up; it closes whatever the checks find.
+    auto *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [timer, &seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        timer->deleteLater();
+        auto close = qScopeGuard([box] { box->button(QMessageBox::Ok)->click(); });
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QAccessibleInterface *dialog = accessible(box);
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        QCOMPARE(dialog->text(QAccessible::Name), box->windowTitle());
+        auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_s);
+        QVERIFY(label);
+        QAccessibleTextInterface *text = accessible(label)->textInterface();
+        QCOMPARE(text->text(0, -1), box->text().mid(0));
+        // Drawn by QLabel itself: the characters still claim its ink.
+        QRect together;
+        for (const QRect &b : characterBoxes(text, label))
+            together |= b;
+        const QRect ink = inkBox(label->grab().toImage());
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(
+            together.adjusted(-2, -2, 2, 2).contains(ink),
+            qPrintable(u"%1 outside %2"_s.arg(QDebug::toString(ink), QDebug::toString(together))));
+        QVERIFY(std::abs(ink.right() - together.right()) <= 2);
+        seen = true;
+    });
+    timer->start(5);
+    window->Command1->click();
+    QVERIFY(seen);
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
