@@ -131,6 +131,10 @@ void AccessibilityTest::captionsComeBeforeTheirOptions()
         for (int i = 1; i < 4; ++i) {
             QCOMPARE(group->child(i)->role(), QAccessible::RadioButton);
             QCOMPARE(group->indexOfChild(group->child(i)), i);
+            // A line of its own above them: review by position (Orca 48's
+            // too) takes what overlaps for one line.
+            QVERIFY2(caption->rect().bottom() < group->child(i)->rect().top(),
+                     qPrintable(frame->title()));
         }
         // Under the pointer, as mouse review asks.
         const QPoint middle = caption->rect().center();

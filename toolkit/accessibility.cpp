@@ -8,10 +8,15 @@
 #include "form.h"
 
 #include <QAccessibleWidget>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTextLayout>
 #include <QWindow>
 
@@ -22,6 +27,33 @@
 namespace toolkit {
 
 namespace {
+
+// Where a widget's rectangle lies in the screen's own pixels. Qt's AT-SPI
+// bridge passes Qt's device-independent pixels on as they are, so under a
+// scale factor a screen reader, its mouse review and a magnifier would look
+// for everything at the wrong place; on X11 they are turned into the
+// screen's pixels here. Windows' bridge turns them itself, and Wayland tells
+// no one where windows are.
+QRect onScreen(const QRect &logical, const QWidget *widget)
+{
+    static const bool x11 = QGuiApplication::platformName() == u"xcb";
+    const qreal factor = x11 && widget ? widget->devicePixelRatioF() : 1.0;
+    if (factor == 1.0 || !widget->screen())
+        return logical;
+    // Qt keeps each screen's top-left corner in the screen's pixels.
+    const QPointF corner = widget->screen()->geometry().topLeft();
+    const QRectF scaled((QPointF(logical.topLeft()) - corner) * factor + corner,
+                        QSizeF(logical.size()) * factor);
+    return scaled.toAlignedRect();
+}
+
+// A widget's interface whose positions are in screen pixels; its children's
+// are too, so finding the child at a point compares like with like.
+template <class Base> class OnScreen : public Base {
+public:
+    using Base::Base;
+    QRect rect() const override { return onScreen(Base::rect(), Base::widget()); }
+};
 
 // Text as drawn on screen, for review by position (Orca's flat and mouse
 // review, magnifiers): its lines and each character's place in screen
@@ -105,6 +137,9 @@ protected:
     // Lays `layout`, made of shown() in drawer()'s font, out where it is
     // drawn, in drawer() coordinates.
     virtual void layOut(QTextLayout &layout) const = 0;
+    // Whether the lines are spaced by the designed font's pitch, whichever
+    // font draws them, as the toolkit's own controls draw them.
+    virtual bool designedLines() const { return true; }
 
     // Where the drawn text lies on screen: its characters together.
     QRect drawnRect() const
@@ -118,22 +153,28 @@ protected:
 private:
     // Each character's box on screen, from one layout: between its leading
     // and trailing edges, which stay within its own run of one direction,
-    // one line high.
+    // and one line high. A designed line is the band the text is given, not
+    // the drawing font's taller room for marks, so that review by position
+    // never takes a caption and the options under it for one line.
     QList<QRect> boxes() const
     {
         QTextLayout layout(shown(), drawer()->font());
         layOut(layout);
         const QPoint origin = drawer()->mapToGlobal(QPoint(0, 0));
+        const TextLine designed = designedLine(drawer()->font());
         QList<QRect> all(shown().size());
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
+            const qreal top =
+                designedLines() ? line.y() + line.ascent() - designed.baseline : line.y();
+            const qreal height = designedLines() ? designed.pitch : line.height();
             for (int at = line.textStart(); at < line.textStart() + line.textLength(); ++at) {
                 int position = at;
                 const qreal from = line.cursorToX(&position, QTextLine::Leading);
                 position = at;
                 const qreal to = line.cursorToX(&position, QTextLine::Trailing);
-                const QRectF box(std::min(from, to), line.y(), std::abs(to - from), line.height());
-                all[at] = box.toAlignedRect().translated(origin);
+                const QRectF box(std::min(from, to), top, std::abs(to - from), height);
+                all[at] = onScreen(box.toAlignedRect().translated(origin), drawer());
             }
         }
         return all;
@@ -281,9 +322,9 @@ private:
 // are read in tab-index order. Screen readers read a dialog's static texts
 // when it opens (the credits); a main window says its name, its opening
 // description once, and then what has the focus.
-class FormAccessible : public QAccessibleWidget {
+class FormAccessible : public OnScreen<QAccessibleWidget> {
 public:
-    explicit FormAccessible(Form *form) : QAccessibleWidget(form) {}
+    explicit FormAccessible(Form *form) : OnScreen(form) {}
 
     // Asked each time: Qt may make this interface while the form is still
     // being built, before it is told its kind.
@@ -335,10 +376,10 @@ private:
 // A frame as a group named by its spoken caption, whose caption is also its
 // first child: a text on screen that review by position reads before the
 // options beneath it.
-class FrameAccessible : public QAccessibleWidget {
+class FrameAccessible : public OnScreen<QAccessibleWidget> {
 public:
     explicit FrameAccessible(Frame *frame)
-        : QAccessibleWidget(frame, QAccessible::Grouping),
+        : OnScreen(frame, QAccessible::Grouping),
           caption_(
               frame, [frame] { return frame->title(); },
               [frame](QTextLayout &layout) { frame->layOutCaption(layout); })
@@ -371,10 +412,10 @@ private:
 // A verdict: a notification whose text is a label child, for that is what
 // Orca shows on the braille line when a notification appears; the
 // notification itself has no name, so the verdict is said once.
-class NotificationAccessible : public QAccessibleWidget {
+class NotificationAccessible : public OnScreen<QAccessibleWidget> {
 public:
     explicit NotificationAccessible(Label *label)
-        : QAccessibleWidget(label, QAccessible::Notification),
+        : OnScreen(label, QAccessible::Notification),
           text_(
               label, [label] { return label->text(); },
               [label](QTextLayout &layout) { label->layOutCaption(layout); })
@@ -404,9 +445,9 @@ private:
 
 // A label as read-only text, with its reading direction and language: the
 // forms' labels and the text of message boxes alike.
-class LabelAccessible : public QAccessibleWidget, public DrawnText {
+class LabelAccessible : public OnScreen<QAccessibleWidget>, public DrawnText {
 public:
-    explicit LabelAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit LabelAccessible(QLabel *label) : OnScreen(label, QAccessible::StaticText) {}
 
     QAccessible::Role role() const override
     {
@@ -446,6 +487,7 @@ protected:
         else
             layOutPlainLabel(label(), layout);
     }
+    bool designedLines() const override { return qobject_cast<const Label *>(label()); }
 
 private:
     QLabel *label() const { return static_cast<QLabel *>(widget()); }
@@ -454,10 +496,9 @@ private:
 // An option as a radio button, pressed or toggled by assistive technology
 // as by a click. Qt would also name the option's frame as its label, and the
 // statement would be read twice: once as the frame's name, once as the label.
-class OptionAccessible : public QAccessibleWidget {
+class OptionAccessible : public OnScreen<QAccessibleWidget> {
 public:
-    explicit OptionAccessible(Option *option) : QAccessibleWidget(option, QAccessible::RadioButton)
-    {}
+    explicit OptionAccessible(Option *option) : OnScreen(option, QAccessible::RadioButton) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -499,6 +540,68 @@ private:
     Option *option() const { return static_cast<Option *>(widget()); }
 };
 
+// A push button, as Qt presents one: named by its caption, pressed by its
+// action as by a click, its mnemonic as its key.
+class ButtonAccessible : public OnScreen<QAccessibleWidget> {
+public:
+    explicit ButtonAccessible(QPushButton *button) : OnScreen(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return QString(button()->text()).remove(u'&');
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = button()->isDown();
+        s.defaultButton = button()->isDefault();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name != pressAction())
+            return QAccessibleWidget::doAction(name);
+        if (button()->isEnabled())
+            button()->animateClick();
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        const QKeySequence key = QKeySequence::mnemonic(button()->text());
+        if (name != pressAction() || key.isEmpty())
+            return QAccessibleWidget::keyBindingsForAction(name);
+        return {key.toString(QKeySequence::NativeText)};
+    }
+
+private:
+    QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
+};
+
+// A picture as a graphic, with its size and place.
+class PictureAccessible : public OnScreen<QAccessibleWidget>, public QAccessibleImageInterface {
+public:
+    explicit PictureAccessible(QLabel *picture) : OnScreen(picture, QAccessible::Graphic) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ImageInterface)
+            return static_cast<QAccessibleImageInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString imageDescription() const override { return widget()->accessibleDescription(); }
+    QSize imageSize() const override { return rect().size(); }
+    QPoint imagePosition() const override { return rect().topLeft(); }
+};
+
 // By type, not by class name: Qt asks for each class of an object's
 // hierarchy in turn, most derived first, and the first answer holds.
 QAccessibleInterface *factory(const QString &, QObject *object)
@@ -509,17 +612,22 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     // alert: Orca brailles a dialog's texts with its title, an alert's title
     // alone.
     if (auto *box = qobject_cast<QMessageBox *>(object))
-        return new QAccessibleWidget(box, QAccessible::Dialog);
+        return new OnScreen<QAccessibleWidget>(box, QAccessible::Dialog);
+    if (auto *buttons = qobject_cast<QDialogButtonBox *>(object))
+        return new OnScreen<QAccessibleWidget>(buttons, QAccessible::Grouping);
+    if (auto *button = qobject_cast<QPushButton *>(object))
+        return new ButtonAccessible(button);
     if (auto *frame = qobject_cast<Frame *>(object))
         return new FrameAccessible(frame);
     if (auto *option = qobject_cast<Option *>(object))
         return new OptionAccessible(option);
     if (auto *label = qobject_cast<Label *>(object); label && label->announcesChanges())
         return new NotificationAccessible(label);
-    // Pictures keep Qt's own interface, which presents them as graphics.
-    auto *label = qobject_cast<QLabel *>(object);
-    if (label && !qobject_cast<Picture *>(object) && label->pixmap().isNull())
+    if (auto *label = qobject_cast<QLabel *>(object)) {
+        if (qobject_cast<Picture *>(object) || !label->pixmap().isNull())
+            return new PictureAccessible(label);
         return new LabelAccessible(label);
+    }
     return nullptr;
 }
 

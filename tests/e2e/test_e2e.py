@@ -2,6 +2,7 @@
 """End-to-end runs of the real program: pointer, keyboard, message boxes,
 credits, closing, and what a screen reader gets."""
 
+import math
 import os
 import unittest
 from collections import Counter
@@ -304,13 +305,22 @@ class TextsWhereDrawn(unittest.TestCase):
     shows it, at every scale: what review by position, mouse review and
     magnifiers go by."""
 
-    def show(self, scale):
-        width, height = (side * scale for side in MAIN_SIZE)
+    def show(self, scale, by):
+        """The program at `scale`, set `by` Qt's variable or the desktop's
+        Xft.dpi."""
+        width, height = (int(side * scale) for side in MAIN_SIZE)
         x = XServer(width + 200, height + 200)
         self.addCleanup(x.stop)
+        env = {}
+        if by == 'Xft.dpi':
+            # As xrdb leaves it, where Qt reads it.
+            x.run('xprop', '-root', '-f', 'RESOURCE_MANAGER', '8s', '-set', 'RESOURCE_MANAGER',
+                  f'Xft.dpi:\t{int(96 * scale)}\n')
+        else:
+            env['QT_SCALE_FACTOR'] = str(scale)
         if WINDOW_MANAGER:
             self.addCleanup(WindowManager(x, WINDOW_MANAGER).stop)
-        app = Program(BINARY, x, env={'QT_SCALE_FACTOR': str(scale)})
+        app = Program(BINARY, x, env=env)
         self.addCleanup(app.kill)
         main = a11y.top_level(a11y.application(), a11y.FRAME, 'Tirvalo')
         return x, app, main
@@ -326,10 +336,10 @@ class TextsWhereDrawn(unittest.TestCase):
         top = min(b[1] for b in boxes)
         right = max(b[0] + b[2] for b in boxes)
         bottom = max(b[1] + b[3] for b in boxes)
-        margin = 2 * scale
+        margin = math.ceil(2 * scale)
         ink = ink_box(x, left - margin, top, right - left + 2 * margin, bottom - top)
         self.assertIsNotNone(ink, what)
-        tolerance = 2 * scale
+        tolerance = math.ceil(2 * scale)
         for side, drawn, told in zip(('left', 'top', 'right', 'bottom'), ink,
                                      (left, top, right - 1, bottom - 1)):
             if side in ('left', 'right'):
@@ -342,10 +352,17 @@ class TextsWhereDrawn(unittest.TestCase):
                              f'{what}: starts at the right')
 
     def test_at_every_scale(self):
-        for scale in (1,):
-            with self.subTest(scale=scale):
-                x, app, main = self.show(scale)
-                self.assertEqual(a11y.extents(main), x.geometry(app.main))
+        for scale, by in ((1, 'QT_SCALE_FACTOR'), (1.5, 'QT_SCALE_FACTOR'),
+                          (2, 'QT_SCALE_FACTOR'), (2, 'Xft.dpi')):
+            with self.subTest(scale=scale, by=by):
+                x, app, main = self.show(scale, by)
+                # To the pixel, but for the half pixel a position halved
+                # loses in Qt's own coordinates.
+                told, drawn = a11y.extents(main), x.geometry(app.main)
+                self.assertEqual(drawn[2:], tuple(round(side * scale) for side in MAIN_SIZE))
+                self.assertTrue(all(abs(a - b) <= math.ceil(scale) - 1
+                                    for a, b in zip(told, drawn)),
+                                (told, drawn))
                 frames = [c for c in a11y.children(main) if a11y.role(c) == a11y.PANEL]
                 texts = [c for c in a11y.children(main)
                          if a11y.role(c) in (a11y.LABEL, a11y.STATUS_BAR)]
