@@ -114,6 +114,9 @@ class Orca:
         self._read = 0
         self._lines = []
         self.braille = []
+        # Where in the utterances each flat review began: Orca has read the
+        # window's lines by then, and says the first next.
+        self.reviews = []
         try:
             # Orca's first words, in whatever language: it is up.
             wait_for('Orca to start', lambda: self._alive() and self.said(), 30)
@@ -145,6 +148,8 @@ class Orca:
                 self._lines.append(said[:voice[-1].start()]
                                    if voice and said.endswith(('}', '}]'))
                                    else said[:-1] if said.endswith("'") else said)
+            if 'FLAT REVIEW: Zones clustered into' in line:
+                self.reviews.append(len(self._lines))
             _, found, shown = line.partition("BRAILLE LINE:  '")
             if found:
                 self.braille.append(shown[:-1])

@@ -12,7 +12,8 @@ import time
 import unittest
 
 import screen_reader
-from harness import DIAGNOSE, main, option_point, Program, WindowManager, XServer
+from harness import (DIAGNOSE, main, option_point, Program, wait_for, WindowManager,
+                     XServer)
 from texts import (ALWAYS, AUTHOR, CAPTION_CREDIT, FAREWELL, FAREWELL_TITLE, IDEA, incomplete,
                    INCOMPLETE_TITLE, INSTRUCTIONS, ITEMS, NEVER, NOTE, SOMETIMES, spoken,
                    TITLE, VERDICTS)
@@ -116,12 +117,19 @@ class Session:
         while not until(lines):
             self.assertLess(len(lines), most, lines)
             if lines:
+                start = len(self.orca.said())
                 self.x.key('KP_Page_Up')
             else:
+                # After the Orca key's echo, once Orca has gathered the
+                # window's lines, which may take it a second.
+                reviews = len(self.orca.reviews)
                 self.orca_key('KP_Home')
-            self.orca.wait_to_say(f'review line {len(lines)}')
+                wait_for('the flat review', lambda: self.orca.said() and
+                         len(self.orca.reviews) > reviews)
+                start = self.orca.reviews[reviews]
+            wait_for(f'review line {len(lines)}', lambda: len(self.orca.said()) > start)
             self.orca.quiet(settle=0.6)
-            lines.append(' '.join(' '.join(self.orca.since()).split()))
+            lines.append(' '.join(' '.join(self.orca.said()[start:]).split()))
             self.orca.mark()
         self.transcript.append('== flat review\n' + '\n'.join(lines) + '\n')
         return lines
