@@ -113,6 +113,8 @@ private slots:
     void charactersLieWhereDrawn();
     void linesAsWrapped();
     void verdictIsAnnouncedWithItsTextAsALabel();
+    void changesTold_data();
+    void changesTold();
     void messageBoxIsADialogWithItsText();
 };
 
@@ -249,6 +251,36 @@ void AccessibilityTest::verdictIsAnnouncedWithItsTextAsALabel()
     QCOMPARE(window->Label2->text(), QString());
     QCOMPARE(verdict->child(0), shown);
     QCOMPARE(shown->textInterface()->characterCount(), 0);
+}
+
+void AccessibilityTest::changesTold_data()
+{
+    using E = QAccessible::Event;
+    QTest::addColumn<bool>("verdict");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QList<E>>("told");
+    const QString one = u"أنت في صحة جيدة "_s, two = u"أنت مصاب بالاكتئاب"_s;
+    QTest::newRow("verdict given")
+        << true << QString() << one << QList<E>{E::TextInserted, E::NameChanged, E::ObjectShow};
+    QTest::newRow("verdict changed")
+        << true << one << two
+        << QList<E>{E::TextRemoved, E::TextInserted, E::NameChanged, E::ObjectShow};
+    // Heard as its role alone, were it announced.
+    QTest::newRow("verdict cleared, silently")
+        << true << one << QString() << QList<E>{E::TextRemoved, E::NameChanged};
+    QTest::newRow("another label, never announced")
+        << false << QString() << one << QList<E>{E::TextInserted};
+}
+
+void AccessibilityTest::changesTold()
+{
+    QFETCH(bool, verdict);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QList<QAccessible::Event>, told);
+    const toolkit::Label *label = verdict ? window->Label2 : window->Label4;
+    QCOMPARE(label->changeEvents(before, after), told);
 }
 
 void AccessibilityTest::messageBoxIsADialogWithItsText()

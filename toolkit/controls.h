@@ -7,6 +7,7 @@
 
 #include "appearance.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -106,6 +107,9 @@ public:
     // reader speaks at once, wherever the focus is: for a result.
     void announceChanges() { announced_ = true; }
     bool announcesChanges() const { return announced_; }
+    // What assistive technology is told, in order, when the caption changes
+    // from `before` to `after`.
+    QList<QAccessible::Event> changeEvents(const QString &before, const QString &after) const;
     // Tells screen readers that the label is its window's status bar, which
     // they read on request (Orca: Orca+Enter twice), with `description`
     // after its text: for instructions a person may want to hear again.

@@ -31,6 +31,27 @@ void Label::setBorder(Border border)
     }
 }
 
+QList<QAccessible::Event> Label::changeEvents(const QString &before, const QString &after) const
+{
+    QList<QAccessible::Event> events;
+    if (!before.isEmpty())
+        events << QAccessible::TextRemoved;
+    if (!after.isEmpty())
+        events << QAccessible::TextInserted;
+    if (announced_) {
+        // Its text is a child of its own, whose name a screen reader keeps
+        // once read.
+        events << QAccessible::NameChanged;
+        // Screen readers such as Orca do not read a label's text changes,
+        // but they do read a notification that shows, whatever has the
+        // focus. An emptied one is not announced: it would be heard as its
+        // role alone.
+        if (!after.isEmpty())
+            events << QAccessible::ObjectShow;
+    }
+    return events;
+}
+
 void Label::setCaption(const QString &caption)
 {
     const QString before = text();
@@ -39,26 +60,29 @@ void Label::setCaption(const QString &caption)
     setText(caption);
     if (isHiddenFromAssistiveTechnology(this) || !QAccessible::isActive())
         return;
-    QAccessibleInterface *shown = accessibleTextOf(this);
-    if (!before.isEmpty()) {
-        QAccessibleTextRemoveEvent removed(shown, 0, before);
-        QAccessible::updateAccessibility(&removed);
-    }
-    if (!caption.isEmpty()) {
-        QAccessibleTextInsertEvent inserted(shown, 0, caption);
-        QAccessible::updateAccessibility(&inserted);
-    }
-    if (shown != QAccessible::queryAccessibleInterface(this)) {
-        // A screen reader keeps the names it has read.
-        QAccessibleEvent renamed(shown, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&renamed);
-    }
-    // Screen readers such as Orca do not read a label's text changes, but
-    // they do read a notification that shows, whatever has the focus. An
-    // emptied one is not announced: it would be heard as its role alone.
-    if (announced_ && !caption.isEmpty()) {
-        QAccessibleEvent shown(this, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
+    QAccessibleInterface *text = accessibleTextOf(this);
+    for (const QAccessible::Event type : changeEvents(before, caption)) {
+        switch (type) {
+        case QAccessible::TextRemoved: {
+            QAccessibleTextRemoveEvent removed(text, 0, before);
+            QAccessible::updateAccessibility(&removed);
+            break;
+        }
+        case QAccessible::TextInserted: {
+            QAccessibleTextInsertEvent inserted(text, 0, caption);
+            QAccessible::updateAccessibility(&inserted);
+            break;
+        }
+        case QAccessible::NameChanged: {
+            QAccessibleEvent renamed(text, type);
+            QAccessible::updateAccessibility(&renamed);
+            break;
+        }
+        default: {
+            QAccessibleEvent event(this, type);
+            QAccessible::updateAccessibility(&event);
+        }
+        }
     }
 }
 

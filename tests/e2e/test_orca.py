@@ -253,8 +253,9 @@ class Desktop(Session):
         self.app.click_twips(*DIAGNOSE)
         braille_before = len(self.orca.braille)
         said = self.hear('the verdict', BAND3, 'المصدر')
-        # The braille line flashes the verdict as it is said.
-        self.assertIn(BAND3, self.orca.braille[braille_before:])
+        # The braille line flashes the verdict as it is said (Orca 48 with
+        # its trailing space).
+        self.assertIn(BAND3, [line.strip() for line in self.orca.braille[braille_before:]])
         self.assertEqual('\n'.join(said).count(BAND3), 1, said)
         with self.known_gap('verdict first'):
             self.assertVerdictFirst(said, BAND3)
