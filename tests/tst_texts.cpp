@@ -169,6 +169,8 @@ private slots:
     void verdictsFitTheirLabel();
     void creditsFitTheirLabels();
     void statementsFitTheirFrames();
+    void inkClearOfTheEdges_data();
+    void inkClearOfTheEdges();
     void eachDesignKeepsItsOwnLines();
 };
 
@@ -328,6 +330,45 @@ void TextsTest::statementsFitTheirFrames()
         const toolkit::Frame *frame = window.Frame1(i);
         const qreal width = QFontMetricsF(frame->font()).horizontalAdvance(frame->title());
         QVERIFY2(width + 4 <= frame->width() - 16, qPrintable(frame->title()));
+    }
+}
+
+void TextsTest::inkClearOfTheEdges_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("verdict");
+    for (int i = 0; i < tirvalo::ItemCount; ++i)
+        QTest::addRow("caption %d", i) << i << -1;
+    for (int v = 0; v < int(tirvalo::Verdicts.size()); ++v)
+        QTest::addRow("verdict %d", v) << -1 << v;
+}
+
+void TextsTest::inkClearOfTheEdges()
+{
+    // No mark reaches the edge of the control that draws it, where it would
+    // lose what lies beyond: the top row, where a hamza rises, holds no ink.
+    QFETCH(int, item);
+    QFETCH(int, verdict);
+    Form1 window;
+    if (verdict >= 0)
+        window.setResultCaption(std::string(tirvalo::Verdicts[std::size_t(verdict)]));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget *control = item >= 0 ? static_cast<QWidget *>(window.Frame1(item)) : window.Label2;
+    const QImage image = control->grab().toImage();
+    const QColor ground = control->palette().color(QPalette::Window);
+    for (int row : {0, image.height() - 1}) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, row);
+            const int distance = std::abs(c.red() - ground.red()) +
+                                 std::abs(c.green() - ground.green()) +
+                                 std::abs(c.blue() - ground.blue());
+            // The frame's own etched edge is grey or white, not ink.
+            const bool edge = item >= 0 && row > 0;
+            QVERIFY2(edge || distance < 60,
+                     qPrintable(u"ink at %1,%2 of %3"_s.arg(x).arg(row).arg(
+                         item >= 0 ? window.Frame1(item)->title() : window.Label2->text())));
+        }
     }
 }
 

@@ -87,6 +87,25 @@ TextLine designedLine(const QFont &font)
             std::round((designed->ascent + designed->descent) * size)};
 }
 
+qreal markRise(const QFont &font)
+{
+    // A hamza or a madda over an alef, alone and joined, stands tallest in
+    // these texts.
+    static QHash<QString, qreal> rises;
+    const QString key = designKey(font);
+    auto found = rises.find(key);
+    if (found == rises.end()) {
+        const QRectF ink = QFontMetricsF(font).tightBoundingRect(QStringLiteral("أآلألآ"));
+        found = rises.insert(key, -ink.top() - designedLine(font).baseline);
+    }
+    return *found;
+}
+
+int roomForMarks(const QFont &font)
+{
+    return std::max(0, int(std::ceil(markRise(font) + 1)));
+}
+
 void place(QWidget *control, const Twips &where)
 {
     control->setGeometry(toPixels(where));

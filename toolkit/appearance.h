@@ -115,6 +115,13 @@ struct TextLine {
     qreal baseline, pitch;
 };
 TextLine designedLine(const QFont &font);
+// How far the tallest marks of these texts (a hamza or a madda over an alef)
+// rise above the top of a designed line in `font`, in pixels; negative while
+// they stay below it.
+qreal markRise(const QFont &font);
+// How far a line at a control's top edge moves down so that its marks keep
+// a clear row above them, which the edge would otherwise cut.
+int roomForMarks(const QFont &font);
 
 // Converts the UTF-8 texts of the tables.
 inline QString text(std::string_view utf8)

@@ -63,7 +63,10 @@ QPointF Frame::captionOrigin() const
     const QRect band = captionBand();
     const qreal left =
         layoutDirection() == Qt::RightToLeft ? band.right() - captionWidth() - 1 : band.left() + 2;
-    return {left, designedLine(font()).baseline - QFontMetricsF(font()).ascent()};
+    // Lowered as far as its marks need below the frame's top edge; the
+    // etched line runs through the band as before.
+    return {left,
+            designedLine(font()).baseline - QFontMetricsF(font()).ascent() + roomForMarks(font())};
 }
 
 void Frame::layOutCaption(QTextLayout &layout) const

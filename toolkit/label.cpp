@@ -103,7 +103,9 @@ void Label::layOutCaption(QTextLayout &layout) const
         lines << line;
     }
     const qreal height = designed.pitch * qreal(lines.size());
-    qreal top = area.top() + indent;
+    // At the top, low enough below the label's edge for the marks of the
+    // first line.
+    qreal top = std::max(area.top() + indent, roomForMarks(font()));
     if (alignment() & Qt::AlignVCenter)
         top = area.top() + (area.height() - height) / 2;
     else if (alignment() & Qt::AlignBottom)
