@@ -3,20 +3,10 @@
 // texts on screen before their answers, every text's characters where they
 // are drawn, the verdict announced with its text as a label, message boxes
 // as dialogs.
-#include "Form1.h"
+#include "window_fixture.h"
 
 #include <QAccessible>
-#include <QApplication>
-#include <QMessageBox>
 #include <QScopeGuard>
-#include <QTimer>
-#include <QtTest>
-
-#include <memory>
-
-using namespace Qt::StringLiterals;
-
-using forms::Form1;
 
 namespace {
 
@@ -65,12 +55,10 @@ QList<QRect> characterBoxes(QAccessibleTextInterface *text, const QWidget *drawe
 
 } // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Form1> window;
-
     // The interface of the text a drawn text of the window stands for, and
     // the widget that draws it.
     std::pair<QAccessibleInterface *, QWidget *> drawnText(const QString &which) const
@@ -100,14 +88,13 @@ private:
 
 private slots:
     void initTestCase() { toolkit::setUpApplication(forms::TextLanguage); }
-    void init()
-    {
-        window = std::make_unique<Form1>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
+    void init() { showWindow(); }
     void cleanup() { window.reset(); }
 
+    void spokenForm_data();
+    void spokenForm();
+    void mainWindowForScreenReaders();
+    void formKindIsItsRoleWhenAsked();
     void captionsComeBeforeTheirOptions();
     void charactersLieWhereDrawn_data();
     void charactersLieWhereDrawn();
@@ -117,6 +104,66 @@ private slots:
     void changesTold();
     void messageBoxIsADialogWithItsText();
 };
+
+void AccessibilityTest::spokenForm_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("item caption") << u"(0)   يسيطر علي الشعور بالذنب ."_s
+                                  << u"0 يسيطر علي الشعور بالذنب"_s;
+    QTest::newRow("double spaces, trailing space")
+        << u"(2)   أشعر بأني فقدت القدرة على إظهار أو تقبل  عواطف "_s
+        << u"2 أشعر بأني فقدت القدرة على إظهار أو تقبل عواطف"_s;
+    QTest::newRow("dots between phrases, bracketed number")
+        << u"عفوا .. ولكن إدخالاتك ناقصة .. راجع الأختبار رقم ( 0)"_s
+        << u"عفوا ولكن إدخالاتك ناقصة راجع الأختبار رقم 0"_s;
+    QTest::newRow("colon, slash; signs inside words stay")
+        << u"ملاحظة : عدل دقة شاشتك إلى  800 ×600 / team@tirvalo.example"_s
+        << u"ملاحظة عدل دقة شاشتك إلى 800 ×600 team@tirvalo.example"_s;
+    QTest::newRow("sentence end stays") << u"Tirvalo team."_s << u"Tirvalo team."_s;
+    QTest::newRow("nothing") << QString() << QString();
+}
+
+void AccessibilityTest::spokenForm()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, spoken);
+    QCOMPARE(toolkit::spokenForm(shown), spoken);
+}
+
+void AccessibilityTest::mainWindowForScreenReaders()
+{
+    // Named by its title; the instructions and note are its description
+    // until the window is first left, then it has none: a return says the
+    // name and the focus. The credit is the status bar's, after the note.
+    QCOMPARE(window->accessibleName(), u"Tirvalo"_s);
+    const QString opening = toolkit::spokenForm(window->Label3->text()) + u". "_s +
+                            toolkit::spokenForm(window->Label4->text());
+    QCOMPARE(window->accessibleDescription(), opening);
+    auto other = std::make_unique<QWidget>();
+    other->show();
+    other->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(other.get()));
+    QCOMPARE(window->accessibleDescription(), QString());
+    reactivate();
+    QCOMPARE(window->accessibleDescription(), QString());
+    QCOMPARE(QAccessible::queryAccessibleInterface(window->Label3)->text(QAccessible::Description),
+             toolkit::spokenForm(window->Label4->text()) +
+                 u". برمجة فريق Tirvalo team@tirvalo.example"_s);
+    QCOMPARE(QLocale().language(), QLocale::Arabic); // what AT-SPI's GetLocale answers
+}
+
+void AccessibilityTest::formKindIsItsRoleWhenAsked()
+{
+    // Qt may make a form's interface before the form is told its kind (Qt
+    // 6.8 does, while the credits are built); the role must follow.
+    toolkit::Form form;
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&form);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Window);
+    form.setKind(toolkit::Form::Kind::Dialog);
+    QCOMPARE(accessible->role(), QAccessible::Dialog);
+}
 
 void AccessibilityTest::captionsComeBeforeTheirOptions()
 {
@@ -320,5 +367,5 @@ void AccessibilityTest::messageBoxIsADialogWithItsText()
     QVERIFY(seen);
 }
 
-QTEST_MAIN(AccessibilityTest)
+TIRVALO_WINDOW_TEST_MAIN(AccessibilityTest)
 #include "tst_accessibility.moc"

@@ -831,7 +831,7 @@ class WindowsBuild(unittest.TestCase):
             shutil.copytree(os.path.join(WINDOWS, 'stage', folder), os.path.join(here, folder))
         with self.subTest('tst_questionnaire'):
             self.passes(here, 'tst_questionnaire')
-        for name in ('tst_forms', 'tst_accessibility', 'tst_texts'):
+        for name in ('tst_layout', 'tst_input', 'tst_boxes', 'tst_accessibility', 'tst_texts'):
             with self.subTest(name):
                 # In the font engine tirvalo.exe chooses for itself.
                 self.passes(here, name, '-platform', 'windows:fontengine=freetype')
