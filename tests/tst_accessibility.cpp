@@ -207,7 +207,9 @@ void AccessibilityTest::charactersLieWhereDrawn()
     QFETCH(QString, which);
     if (which == u"verdict"_s) {
         answerAll(Sometimes); // 40: the longest verdict
-        window->Command1->click();
+        diagnoseToAVerdict();
+        if (QTest::currentTestFailed())
+            return;
     }
     const auto [shown, drawer] = drawnText(which);
     QAccessibleTextInterface *text = shown->textInterface();
@@ -287,7 +289,9 @@ void AccessibilityTest::verdictIsAnnouncedWithItsTextAsALabel()
     QVERIFY(!verdict->textInterface()); // its text once, in the label
 
     answerAll(Never); // 20: good health
-    window->Command1->click();
+    diagnoseToAVerdict();
+    if (QTest::currentTestFailed())
+        return;
     const QString text = window->Label2->text();
     QVERIFY(!text.isEmpty());
     QCOMPARE(verdict->text(QAccessible::Name), QString());

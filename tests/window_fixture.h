@@ -113,6 +113,16 @@ inline QStringList scores(const Form1 &w)
 // The main window, fresh, shown and active for each test.
 class WindowFixture : public QObject {
 protected:
+    // Diagnose, every item answered: a box that comes all the same is closed
+    // and reported, rather than waited on for ever.
+    void diagnoseToAVerdict()
+    {
+        fixture::SeenBox seen;
+        QObject waiting;
+        fixture::dismissNextBox(&waiting, seen);
+        QTest::mouseClick(window->Command1, Qt::LeftButton);
+        QVERIFY2(!seen.shown, qPrintable(u"a box instead of a verdict: "_s + seen.text));
+    }
     std::unique_ptr<Form1> window;
 
     void showWindow()
