@@ -87,10 +87,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { toolkit::setUpApplication(forms::TextLanguage); }
-    void init() { showWindow(); }
-    void cleanup() { window.reset(); }
-
     void spokenForm_data();
     void spokenForm();
     void mainWindowForScreenReaders();

@@ -12,10 +12,6 @@ class BoxesTest : public WindowFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { toolkit::setUpApplication(forms::TextLanguage); }
-    void init() { showWindow(); }
-    void cleanup() { window.reset(); }
-
     void incompleteAnswersBox();
     void farewellOnEveryCloseRequest_data();
     void farewellOnEveryCloseRequest();

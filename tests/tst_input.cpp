@@ -9,10 +9,6 @@ class InputTest : public WindowFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { toolkit::setUpApplication(forms::TextLanguage); }
-    void init() { showWindow(); }
-    void cleanup() { window.reset(); }
-
     void startsWithNoAnswer();
     void tabStopsAtOneOptionPerItem();
     void tabbingThroughAnswersNothing();

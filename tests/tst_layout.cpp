@@ -15,10 +15,6 @@ class LayoutTest : public WindowFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { toolkit::setUpApplication(forms::TextLanguage); }
-    void init() { showWindow(); }
-    void cleanup() { window.reset(); }
-
     void windowProperties();
     void controlsMatchTheLayoutTable_data();
     void controlsMatchTheLayoutTable();

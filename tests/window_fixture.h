@@ -112,6 +112,13 @@ inline QStringList scores(const Form1 &w)
 
 // The main window, fresh, shown and active for each test.
 class WindowFixture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { toolkit::setUpApplication(forms::TextLanguage); }
+    void init() { showWindow(); }
+    void cleanup() { window.reset(); }
+
 protected:
     // Diagnose, every item answered: a box that comes all the same is closed
     // and reported, rather than waited on for ever.
