@@ -264,7 +264,10 @@ void AccessibilityTest::linesAsWrapped()
     }
     QCOMPARE(lines.size(), window->Label3->captionLines().size());
     QCOMPARE(lines.join(QString()), whole);
-    // The line before the second is the first; after the last, none.
+    // The line before the second is the first; none before the first, nor
+    // after the last.
+    QCOMPARE(text->textBeforeOffset(0, QAccessible::LineBoundary, &start, &end), QString());
+    QCOMPARE(start, -1);
     QCOMPARE(text->textBeforeOffset(int(lines[0].size()), QAccessible::LineBoundary, &start, &end),
              lines[0]);
     QCOMPARE(text->textAfterOffset(int(whole.size()) - 1, QAccessible::LineBoundary, &start, &end),

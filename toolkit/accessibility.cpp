@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Accessible interfaces for the toolkit's forms, options and labels, so a
-// screen reader gets every statement, option, button, message and verdict in
-// a sensible order and hears the verdict change.
+// Accessible interfaces for every control of the toolkit's forms and their
+// message boxes, so a screen reader gets every statement, option, button,
+// message and verdict in a sensible order, where each is drawn, and hears the
+// verdict change.
 #include "accessibility.h"
 
 #include "controls.h"
@@ -186,8 +187,9 @@ private:
         QTextLayout layout(shown(), drawer()->font());
         layOut(layout);
         const QTextLine holding = layout.lineForTextPosition(offset);
+        const int index = holding.isValid() ? holding.lineNumber() + step : -1;
         const QTextLine line =
-            holding.isValid() ? layout.lineAt(holding.lineNumber() + step) : QTextLine();
+            index >= 0 && index < layout.lineCount() ? layout.lineAt(index) : QTextLine();
         if (!line.isValid()) {
             *start = *end = -1;
             return {};
