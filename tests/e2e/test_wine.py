@@ -10,7 +10,6 @@ Wine as well.
 Every step has a time-out: a Qt fatal error under Wine opens a modal box and
 would otherwise wait for ever."""
 
-import getpass
 import os
 import re
 import shutil
@@ -20,9 +19,13 @@ import tempfile
 import time
 import unittest
 
-from harness import (DIAGNOSE, MAIN_SIZE, dismiss_farewell, end, Failure, main, Program,
-                     WindowManager, XServer, option_point, pixels, red_pixels, wait_for)
+from harness import dismiss_farewell, main, Program
+from layout import DIAGNOSE, MAIN_SIZE, option_point
+from screen import pixels, red_pixels
+from waits import end, Failure, wait_for
+from xserver import WindowManager, XServer
 from texts import CAPTION as TITLE, FAREWELL_TITLE, INCOMPLETE_TITLE
+from wine import Wine, WINE_FONTS
 
 WINDOWS = os.environ.get('TIRVALO_WINDOWS_BUILD', 'build-windows')
 LINUX_BINARY = os.environ.get('TIRVALO_BINARY', 'build/app/tirvalo')
@@ -33,213 +36,6 @@ UNINSTALL_KEY = r'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tirva
 MACHINE_KEY = UNINSTALL_KEY.replace('HKCU', 'HKLM', 1)
 # A folder of the person's choosing, with a space and Arabic letters.
 CUSTOM_FOLDER = 'C:\\Tirvalo Test\\تيرفالو'
-
-
-# Wine's own fonts (Debian's fonts-wine): Tahoma, which has Arabic, MS Sans
-# Serif and a few more, as a Windows machine has its own and not DejaVu.
-WINE_FONTS = '/usr/share/wine/fonts'
-
-
-class Wine:
-    """A fresh Wine prefix on an X server, seeing the fonts of `fonts`."""
-
-    def __init__(self, xserver, fonts=WINE_FONTS, locale='C.UTF-8'):
-        self.x = xserver
-        # The prefix, and beside it what its Wine is given.
-        self.folder = tempfile.mkdtemp(prefix='tirvalo-wine-')
-        self.prefix = os.path.join(self.folder, 'prefix')
-        # No menu builder: it would put the installer's Start-menu entry into
-        # the desktop menu of whoever runs the test. UTF-8, so that Arabic
-        # letters on the command line reach Windows programs intact.
-        # wineserver keeps its socket in a folder under TMPDIR: this one goes
-        # with the prefix.
-        temporary = os.path.join(self.folder, 'unix-tmp')
-        os.mkdir(temporary)
-        # Wine finds its fonts through fontconfig: shown this folder alone,
-        # it sees none of this machine's, which could hide a missing glyph.
-        config = os.path.join(self.folder, 'fonts.conf')
-        with open(config, 'w') as f:
-            f.write(f'<?xml version="1.0"?>\n<fontconfig><dir>{fonts}</dir>'
-                    f'<cachedir>{self.folder}/fontconfig</cachedir></fontconfig>\n')
-        # Wine's own error lines only: a failed step says why.
-        self.env = dict(xserver.env(), WINEPREFIX=self.prefix, WINEDEBUG='-all,err+all',
-                        WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d',
-                        LANG=locale, LC_ALL=locale, TMPDIR=temporary, FONTCONFIG_FILE=config)
-        # Windows' ANSI code page follows the locale; one other than C is
-        # built beside the prefix, whatever locales this machine has.
-        if locale != 'C.UTF-8':
-            locales = os.path.join(self.folder, 'locale')
-            os.mkdir(locales)
-            language, _, charset = locale.partition('.')
-            subprocess.run(['localedef', '-i', language, '-f', charset,
-                            os.path.join(locales, locale)], check=True)
-            self.env['LOCPATH'] = locales
-        # A new prefix's first boot can time out on a busy machine, and Wine
-        # then says only that it could not load kernel32.dll: once more, from
-        # scratch, as a person would.
-        try:
-            booted = self.boot(check=False)
-            if booted.returncode != 0:
-                self.kill_server()
-                shutil.rmtree(self.prefix, ignore_errors=True)
-                self.boot()
-            # Wine 8 plays Windows 7 unless told otherwise; Tirvalo needs 10.
-            self.windows_version('win10')
-        except BaseException:
-            self.stop()
-            raise
-
-    def boot(self, check=True):
-        """One session for the prefix's whole life, as a Windows machine stays
-        up from step to step. Without it, Wine ends its session a few seconds
-        after each command, and the next one boots it again (wineboot and its
-        services) while it starts: a step may then meet a session half booted
-        or half shut down. Five idle minutes outlast any pause between steps,
-        and end a session a killed test left behind."""
-        os.makedirs(self.prefix, exist_ok=True)
-        # The command returns once the server listens; the server it leaves
-        # running would hold captured output open.
-        subprocess.run(['wineserver', '--persistent=300'], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
-        return self.run('wineboot', '--init', timeout=120, check=check)
-
-    def windows_version(self, version):
-        self.run('winecfg', '/v', version, timeout=60)
-
-    # Wine's start-up, before any Windows code runs, now and then finds the
-    # address of its shared user data taken (address-space randomisation);
-    # the program never started, so it is started again.
-    NOT_STARTED = re.compile(r'virtual_alloc_first_teb|failed to map the shared user data')
-
-    def run(self, *args, timeout=60, check=True, attempts=3):
-        """`args`, waited for, and what they printed."""
-        for _ in range(attempts):
-            result = self._run_once(args, timeout)
-            if result.returncode == 0 or not self.NOT_STARTED.search(result.stderr):
-                break
-        if check and result.returncode != 0:
-            raise Failure(f'{" ".join(args)} failed ({result.returncode}): {result.stderr[-2000:]}')
-        return result
-
-    def _run_once(self, args, timeout):
-        """Output goes through files: what a step starts and leaves running
-        in the session (its desktop, the services) keeps the step's output
-        open."""
-        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            try:
-                finished = subprocess.run(list(args), env=self.env, stdout=out, stderr=err,
-                                          timeout=timeout)
-            except subprocess.TimeoutExpired:
-                raise Failure(f'{" ".join(args)} did not finish within {timeout} s') from None
-            printed = []
-            for stream in (out, err):
-                stream.seek(0)
-                printed.append(stream.read().decode(errors='replace'))
-        return subprocess.CompletedProcess(list(args), finished.returncode, *printed)
-
-    @staticmethod
-    def typed_line(folder, program, arguments):
-        """`program` in `folder` with `arguments` as a person types them at a
-        command prompt: wine would quote arguments with spaces, and NSIS reads
-        /D= and _?= only unquoted. cd takes a folder with spaces unquoted."""
-        return f'cd /d {folder} && {program} {arguments}'
-
-    def typed(self, folder, program, arguments, timeout=120):
-        return self.run('wine', 'cmd', '/c', self.typed_line(folder, program, arguments),
-                        timeout=timeout, check=False)
-
-    def installer(self):
-        """The installer's folder and name, as Windows paths."""
-        installer = self.run('winepath', '-w', os.path.abspath(INSTALLER)).stdout.strip()
-        where, _, name = installer.rpartition('\\')
-        return where, name
-
-    def install_silently(self, folder=None, scope=''):
-        """The installer, silently, into `folder` (else its default one) for
-        `scope` (/AllUsers, /CurrentUser or the default): /D= must come
-        last."""
-        return self.typed(*self.installer(), f'{scope} /S' + (f' /D={folder}' if folder else ''))
-
-    def spawn(self, *args):
-        """`args` running on their own, not waited for, their output
-        dropped."""
-        return subprocess.Popen(list(args), env=self.env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-
-    # Where a per-user install goes unless told otherwise, and the Start-menu
-    # entry of a per-user install, as Windows paths.
-    DEFAULT_FOLDER = r'C:\users\%s\AppData\Local\Programs\Tirvalo' % getpass.getuser()
-    START_MENU_LINK = (r'C:\users\%s\AppData\Roaming\Microsoft\Windows\Start Menu\Programs'
-                       r'\Tirvalo.lnk' % getpass.getuser())
-
-    def temporary_files(self):
-        """What Windows programs' temporary folder holds."""
-        folder = self.unix_path(self.run('wine', 'cmd', '/c', 'echo %TEMP%').stdout.strip())
-        return set(os.listdir(folder)) if os.path.isdir(folder) else set()
-
-    def default_folder(self):
-        return self.unix_path(self.DEFAULT_FOLDER)
-
-    def unix_path(self, windows_path):
-        return self.run('winepath', '-u', windows_path).stdout.strip()
-
-    def registry(self, key):
-        return self.run('wine', 'reg', 'query', key, check=False)
-
-    def registry_values(self, key, missing_is_empty=False):
-        """The string values of a key, read from an export: reg query's
-        console output cannot carry Arabic letters. A key that is not there
-        fails, or reads as no values when `missing_is_empty` (a key polled
-        while an installer rewrites it)."""
-        exported = os.path.join(self.prefix, 'export.reg')
-        if self.run('wine', 'reg', 'export', key, 'C:\\export.reg', '/y',
-                    check=not missing_is_empty).returncode != 0:
-            return {}
-        shutil.move(self.unix_path('C:\\export.reg'), exported)
-        values = {}
-        with open(exported, encoding='utf-16') as f:
-            for line in f:
-                name, _, value = line.strip().partition('=')
-                if name.startswith('"') and value.startswith('"'):
-                    values[name[1:-1]] = re.sub(r'\\(.)', r'\1', value[1:-1])
-        return values
-
-    def registered(self, key, value):
-        """The command line an "Apps and features" entry registers (value
-        UninstallString or QuietUninstallString), as typed in cmd: from the
-        folder above the program's, so that a folder with spaces needs no
-        quotes."""
-        command = self.registry_values(key)[value]
-        program, arguments = re.fullmatch(r'"(.+)" (.*)', command).groups()
-        above, _, name = program.rpartition('\\')
-        above, _, folder = above.rpartition('\\')
-        return self.typed_line(above, f'{folder}\\{name}', arguments)
-
-    def run_registered(self, key, value, timeout=120):
-        return self.run('wine', 'cmd', '/c', self.registered(key, value), timeout=timeout,
-                        check=False)
-
-    def hold(self, windows_path):
-        """`windows_path` held open by a Windows program, shared with no one,
-        until the returned process's input is closed."""
-        program = os.path.join(self.folder, 'hold_file.exe')
-        if not os.path.exists(program):
-            subprocess.run(['x86_64-w64-mingw32-gcc', '-municode', '-O2', '-o', program,
-                            os.path.join(os.path.dirname(__file__), 'hold_file.c')], check=True)
-        holder = subprocess.Popen(['wine', program, windows_path], env=self.env,
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, text=True)
-        if holder.stdout.readline().strip() != 'held':
-            holder.kill()
-            raise Failure(f'could not hold {windows_path}')
-        return holder
-
-    def kill_server(self):
-        subprocess.run(['wineserver', '-k'], env=self.env, capture_output=True, timeout=30)
-
-    def stop(self):
-        self.kill_server()
-        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def link_items(path):
@@ -276,7 +72,7 @@ class WindowsBuild(unittest.TestCase):
         self.x = XServer()
         self.addCleanup(self.x.stop)
         self.addCleanup(WindowManager(self.x, 'openbox').stop)
-        self.wine = Wine(self.x)
+        self.wine = Wine(self.x, INSTALLER)
         self.addCleanup(self.wine.stop)
 
     def shot(self, name):
@@ -847,7 +643,7 @@ class WindowsBuild(unittest.TestCase):
         # Where the ANSI code page has Arabic letters, as on an Arabic
         # Windows, Wine follows its own link information: the Start-menu
         # entry starts Tirvalo from the folder with Arabic letters.
-        wine = Wine(self.x, locale='ar_EG.UTF-8')
+        wine = Wine(self.x, INSTALLER, locale='ar_EG.UTF-8')
         self.addCleanup(wine.stop)
         installed = wine.install_silently(CUSTOM_FOLDER)
         self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
@@ -865,7 +661,7 @@ class WindowsBuild(unittest.TestCase):
         for name in os.listdir(WINE_FONTS):
             if not name.startswith('tahoma'):
                 os.symlink(os.path.join(WINE_FONTS, name), os.path.join(fonts, name))
-        wine = Wine(self.x, fonts)
+        wine = Wine(self.x, INSTALLER, fonts)
         self.addCleanup(wine.stop)
         shutil.copy(os.path.join(WINDOWS, 'stage', 'tirvalo.exe'), fonts)
         with tempfile.TemporaryFile('w+') as err:
