@@ -7,7 +7,7 @@ import subprocess
 import pyatspi
 from gi.repository import Atspi, GLib
 
-from harness import wait_for
+from waits import wait_for
 
 
 def pump():

@@ -18,7 +18,7 @@ import re
 import subprocess
 import time
 
-from harness import end, Failure, wait_for
+from waits import end, Failure, wait_for
 
 # Makes Orca's debug file line-buffered, so each utterance can be read as soon
 # as it is said. Nothing else is changed from Orca's defaults.

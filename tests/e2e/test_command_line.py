@@ -9,8 +9,10 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (main, MAIN_SIZE, Program, wait_for, without_wayland_plugin, WindowManager,
-                     XServer)
+from harness import main, Program, without_wayland_plugin
+from layout import MAIN_SIZE
+from waits import wait_for
+from xserver import WindowManager, XServer
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'command-line-artifacts')

@@ -8,8 +8,11 @@ import os
 import time
 import unittest
 
-from harness import (DIAGNOSE, MAIN_SIZE, SOURCE, contrast, dismiss_farewell, main, option_point,
-                     pixels, Program, twips, wait_for, WindowManager, XServer)
+from harness import dismiss_farewell, main, Program
+from layout import DIAGNOSE, MAIN_SIZE, SOURCE, option_point, twips
+from screen import contrast, pixels
+from waits import wait_for
+from xserver import WindowManager, XServer
 from texts import INCOMPLETE_TITLE
 
 BINARY = os.environ['TIRVALO_BINARY']

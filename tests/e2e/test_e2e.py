@@ -10,8 +10,11 @@ from collections import Counter
 import a11y
 from texts import (ALWAYS, CAPTION as TITLE, CAPTION_CREDIT, FAREWELL, FAREWELL_TITLE, incomplete,
                    INCOMPLETE_TITLE, INSTRUCTIONS, NEVER, NOTE, SOMETIMES, spoken, VERDICTS)
-from harness import (DIAGNOSE, MAIN_SIZE, dismiss_farewell, SOURCE, frame_bare_point, main,
-                     option_point, pixels, Program, wait_for, WindowManager, XServer)
+from harness import dismiss_farewell, main, Program
+from layout import DIAGNOSE, MAIN_SIZE, SOURCE, frame_bare_point, option_point
+from screen import pixels
+from waits import wait_for
+from xserver import WindowManager, XServer
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'e2e-artifacts')

@@ -12,8 +12,10 @@ import time
 import unittest
 
 import screen_reader
-from harness import (DIAGNOSE, main, option_point, Program, wait_for, WindowManager,
-                     XServer)
+from harness import main, Program
+from layout import DIAGNOSE, option_point
+from waits import wait_for
+from xserver import WindowManager, XServer
 from texts import (ALWAYS, AUTHOR, CAPTION_CREDIT, FAREWELL, FAREWELL_TITLE, IDEA, incomplete,
                    INCOMPLETE_TITLE, INSTRUCTIONS, ITEMS, NEVER, NOTE, SOMETIMES, spoken,
                    TITLE, VERDICTS)

@@ -11,7 +11,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import dismiss_farewell, Program, XServer
+from harness import dismiss_farewell, Program
+from xserver import XServer
 
 BUILD = os.environ['TIRVALO_BUILD_DIR']
 

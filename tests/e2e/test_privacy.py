@@ -10,7 +10,8 @@ import shutil
 import tempfile
 import unittest
 
-from harness import Program, XServer, private_session, take_whole_questionnaire
+from harness import Program, private_session, take_whole_questionnaire
+from xserver import XServer
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'e2e-artifacts')

@@ -12,8 +12,10 @@ import subprocess
 import time
 import unittest
 
-from harness import (end, MAIN_SIZE, Failure, main, option_point, SOURCE, twips, wait_for,
-                     without_wayland_plugin, XServer)
+from harness import main, without_wayland_plugin
+from layout import MAIN_SIZE, option_point, SOURCE, twips
+from waits import end, Failure, wait_for
+from xserver import XServer
 from texts import CAPTION, FAREWELL_TITLE
 
 BINARY = os.environ['TIRVALO_BINARY']

@@ -1,0 +1,183 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A private X server for each test, and the window managers the program
+meets on real desktops."""
+
+import ctypes
+import ctypes.util
+import os
+import signal
+import subprocess
+import time
+
+from waits import Failure, TIMEOUT, wait_for
+
+
+class XServer:
+    """An Xvfb on a free display, chosen by the server itself."""
+
+    def __init__(self, width=1024, height=768):
+        read, write = os.pipe()
+        try:
+            # -noreset: without it the server resets when its last client
+            # leaves (an xdotool poll, say), and a program still starting
+            # finds no display.
+            self.process = subprocess.Popen(
+                ['Xvfb', '-displayfd', str(write), '-screen', '0', f'{width}x{height}x24',
+                 '-nolisten', 'tcp', '-noreset'],
+                pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except FileNotFoundError:
+            raise Failure('Xvfb is not installed; run tools/setup') from None
+        os.close(write)
+        # Kept open as long as the server runs: it writes here again on a reset.
+        self._displayfd = os.fdopen(read)
+        number = self._displayfd.readline().strip()
+        if not number:
+            self.process.kill()
+            raise Failure('Xvfb did not start: no X server for the end-to-end tests')
+        self.display = f':{number}'
+        self.size = (width, height)
+
+    def env(self):
+        env = dict(os.environ, DISPLAY=self.display)
+        env.pop('QT_QPA_PLATFORM', None)
+        env.pop('WAYLAND_DISPLAY', None)
+        return env
+
+    def run(self, *args, check=True):
+        result = subprocess.run(args, env=self.env(), capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise Failure(f'{args[0]} failed: {result.stderr.strip()}')
+        return result.stdout
+
+    def xdotool(self, *args, check=True):
+        return self.run('xdotool', *map(str, args), check=check)
+
+    def windows(self, name):
+        """Visible windows whose name matches the regular expression `name`."""
+        out = self.xdotool('search', '--onlyvisible', '--name', name, check=False)
+        return [int(w) for w in out.split()]
+
+    def active(self):
+        """The window the window manager has made active, or None."""
+        out = self.xdotool('getactivewindow', check=False).strip()
+        return int(out) if out.isdigit() else None
+
+    def window(self, name, timeout=TIMEOUT):
+        return wait_for(f'a window named {name!r}', lambda: self.windows(name), timeout)[0]
+
+    def gone(self, name):
+        wait_for(f'the window {name!r} to close', lambda: not self.windows(name))
+
+    def name_of(self, window):
+        return self.xdotool('getwindowname', window).rstrip('\n')
+
+    def geometry(self, window):
+        """Absolute left, top, width, height of a window's client area."""
+        info = self.run('xwininfo', '-id', str(window))
+        fields = {}
+        for line in info.splitlines():
+            key, _, value = line.strip().partition(':')
+            fields[key] = value.strip()
+        return (int(fields['Absolute upper-left X']), int(fields['Absolute upper-left Y']),
+                int(fields['Width']), int(fields['Height']))
+
+    def prop(self, window, name):
+        return self.run('xprop', '-id', str(window), name)
+
+    def click(self, x, y):
+        self.xdotool('mousemove', '--sync', x, y, 'click', '1')
+
+    def key(self, *keys):
+        for k in keys:
+            self.xdotool('key', k)
+
+    def focus(self, window):
+        """What a window manager does for a newly mapped window."""
+        self.xdotool('windowfocus', '--sync', window)
+
+    def close_request(self, window):
+        """Sends WM_DELETE_WINDOW, as a window manager's close box does."""
+        x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library('X11'))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong),
+                        ('send_event', ctypes.c_int), ('display', ctypes.c_void_p),
+                        ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                        ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
+
+        class XEvent(ctypes.Union):
+            _fields_ = [('xclient', ClientMessage), ('pad', ctypes.c_long * 24)]
+
+        dpy = x11.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise Failure('cannot open the X display to send a close request')
+        event = XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(dpy, b'WM_PROTOCOLS', 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(dpy, b'WM_DELETE_WINDOW', 0)
+        x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event))
+        x11.XFlush(dpy)
+        x11.XCloseDisplay(dpy)
+
+    def screenshot(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        self.run('import', '-window', 'root', path)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(5)
+        self._displayfd.close()
+
+
+class WindowManager:
+    """A real window manager on an X server: openbox, or IceWM with its task bar."""
+
+    COMMANDS = {
+        'openbox': ['openbox', '--sm-disable'],
+        'icewm': ['icewm-session'],
+    }
+
+    def __init__(self, xserver, name='openbox'):
+        self.x = xserver
+        self.name = name
+        try:
+            self.process = subprocess.Popen(self.COMMANDS[name], env=xserver.env(),
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                            start_new_session=True)
+        except FileNotFoundError:
+            raise Failure(f'{name} is not installed; run tools/setup') from None
+
+        # A manager announces itself (_NET_SUPPORTING_WM_CHECK) before it has
+        # set up its screen, and openbox drops a window mapped in between: it
+        # is ready once it keeps its list of clients and desktops.
+        def managing():
+            if self.process.poll() is not None:
+                raise Failure(f'{name} ended at start with exit code {self.process.returncode}')
+            out = xserver.run('xprop', '-root', '_NET_SUPPORTING_WM_CHECK', '_NET_CLIENT_LIST',
+                              '_NET_CURRENT_DESKTOP', check=False)
+            return 'window id' in out and '_NET_CURRENT_DESKTOP(CARDINAL)' in out and \
+                '_NET_CLIENT_LIST(WINDOW)' in out
+        wait_for(f'{name} to manage the screen', managing)
+        time.sleep(0.5)
+
+    def stop(self):
+        # icewm-session starts the manager and its task bar as children.
+        try:
+            os.killpg(self.process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            self.process.wait(5)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
