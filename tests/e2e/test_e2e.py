@@ -342,13 +342,10 @@ class TextsWhereDrawn(unittest.TestCase):
         margin = math.ceil(2 * scale)
         ink = ink_box(x, left - margin, top, right - left + 2 * margin, bottom - top)
         self.assertIsNotNone(ink, what)
+        # Its ends, left and right (the band's height is the boxes' own).
         tolerance = math.ceil(2 * scale)
-        for side, drawn, told in zip(('left', 'top', 'right', 'bottom'), ink,
-                                     (left, top, right - 1, bottom - 1)):
-            if side in ('left', 'right'):
-                self.assertLessEqual(abs(drawn - told), tolerance, f'{what}: {side}')
-            else:
-                self.assertTrue(top - tolerance <= drawn <= bottom + tolerance, f'{what}: {side}')
+        self.assertLessEqual(abs(ink[0] - left), tolerance, f'{what}: left')
+        self.assertLessEqual(abs(ink[2] - (right - 1)), tolerance, f'{what}: right')
         first = a11y.character_extents(node, 0)
         line_end = max(b[0] + b[2] for b in boxes if b[1] == first[1])
         self.assertLessEqual(abs(first[0] + first[2] - line_end), tolerance,
