@@ -66,8 +66,12 @@ public:
 
     QRect characterRect(int offset) const override
     {
-        const QList<QRect> all = boxes();
-        return offset >= 0 && offset < all.size() ? all[offset] : QRect();
+        QTextLayout layout(shown(), drawer()->font());
+        layOut(layout);
+        const QTextLine line = layout.lineForTextPosition(offset);
+        if (offset < 0 || !line.isValid() || offset >= line.textStart() + line.textLength())
+            return {};
+        return box(line, offset);
     }
 
     // The character whose box holds `point`, as characterRect gives them;
@@ -152,33 +156,37 @@ protected:
     }
 
 private:
-    // Each character's box on screen, from one layout: between its leading
-    // and trailing edges, which stay within its own run of one direction,
-    // and one line high. A designed line is the band the text is given, not
-    // the drawing font's taller room for marks, so that review by position
-    // never takes a caption and the options under it for one line.
+    // Each character's box on screen, from one layout.
     QList<QRect> boxes() const
     {
         QTextLayout layout(shown(), drawer()->font());
         layOut(layout);
-        const QPoint origin = drawer()->mapToGlobal(QPoint(0, 0));
-        const TextLine designed = designedLine(drawer()->font());
         QList<QRect> all(shown().size());
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
-            const qreal top =
-                designedLines() ? line.y() + line.ascent() - designed.baseline : line.y();
-            const qreal height = designedLines() ? designed.pitch : line.height();
-            for (int at = line.textStart(); at < line.textStart() + line.textLength(); ++at) {
-                int position = at;
-                const qreal from = line.cursorToX(&position, QTextLine::Leading);
-                position = at;
-                const qreal to = line.cursorToX(&position, QTextLine::Trailing);
-                const QRectF box(std::min(from, to), top, std::abs(to - from), height);
-                all[at] = onScreen(box.toAlignedRect().translated(origin), drawer());
-            }
+            for (int at = line.textStart(); at < line.textStart() + line.textLength(); ++at)
+                all[at] = box(line, at);
         }
         return all;
+    }
+
+    // The box on screen of the character at `at` of `line`: between its
+    // leading and trailing edges, which stay within its own run of one
+    // direction, and one line high. A designed line is the band the text is
+    // given, not the drawing font's taller room for marks, so that review by
+    // position never takes a caption and the options under it for one line.
+    QRect box(const QTextLine &line, int at) const
+    {
+        const TextLine designed = designedLine(drawer()->font());
+        const qreal top = designedLines() ? line.y() + line.ascent() - designed.baseline : line.y();
+        const qreal height = designedLines() ? designed.pitch : line.height();
+        int position = at;
+        const qreal from = line.cursorToX(&position, QTextLine::Leading);
+        position = at;
+        const qreal to = line.cursorToX(&position, QTextLine::Trailing);
+        const QRectF box(std::min(from, to), top, std::abs(to - from), height);
+        return onScreen(box.toAlignedRect().translated(drawer()->mapToGlobal(QPoint(0, 0))),
+                        drawer());
     }
 
     // The line `step` lines from the one holding `offset`.
