@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     qInstallMessageHandler(previous);
 
     toolkit::setUpApplication(forms::TextLanguage);
-    startup::warnWithoutArabicFont();
+    startup::warnAboutFonts();
     forms::Form1 window;
     window.show();
     return QApplication::exec();

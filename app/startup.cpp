@@ -2,6 +2,7 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -210,21 +211,47 @@ bool showsArabic(const QFont &font)
     return QFontMetrics(font).inFont(QChar(0x0639)); // ع
 }
 
-void warnWithoutArabicFont()
+QString fontMessage(const QList<toolkit::MissingFace> &missing, bool showsArabic)
 {
-    // The dialog font's chain, or any font it falls back on, has the letter.
-    if (showsArabic(QApplication::font()))
-        return;
+    QString message;
+    if (!missing.isEmpty()) {
+        QStringList files, packages;
+        for (const toolkit::MissingFace &face : missing) {
+            files << QDir::toNativeSeparators(face.file);
+            if (!packages.contains(face.package))
+                packages << face.package;
+        }
 #ifdef Q_OS_WIN
-    const char *const remedy = "Install Tirvalo again: its installer puts the fonts it needs "
-                               "beside it.";
+        const QString remedy = QStringLiteral("Tirvalo is damaged: download and install it again.");
 #else
-    const char *const remedy = "Install an Arabic font: on Debian, fonts-noto-core.";
+        const QString remedy = QStringLiteral("On Debian, install %1 again.")
+                                   .arg(packages.join(QStringLiteral(" and ")));
 #endif
-    const QString message =
-        QStringLiteral("No installed font can show Arabic, so every text of Tirvalo will show "
-                       "as empty boxes. ") +
-        QString::fromLatin1(remedy);
+        message = QStringLiteral("Tirvalo cannot read the fonts its texts are laid out in (%1), so "
+                                 "some texts may be cut or wrap out of place. %2")
+                      .arg(files.join(QStringLiteral(", ")), remedy);
+    }
+    if (!showsArabic) {
+#ifdef Q_OS_WIN
+        const char *const remedy = "Install Tirvalo again.";
+#else
+        const char *const remedy = "Install an Arabic font: on Debian, fonts-noto-core.";
+#endif
+        if (!message.isEmpty())
+            message += u' ';
+        message += QStringLiteral("No installed font can show Arabic, so every text of Tirvalo "
+                                  "will show as empty boxes. ") +
+                   QString::fromLatin1(remedy);
+    }
+    return message;
+}
+
+void warnAboutFonts()
+{
+    const QList<toolkit::MissingFace> &missing = toolkit::missingFaces();
+    if (missing.isEmpty())
+        return; // the faces are there, and they show every text
+    const QString message = fontMessage(missing, showsArabic(QApplication::font()));
     std::fprintf(stderr, "tirvalo: %s\n", qPrintable(message.left(1).toLower() + message.mid(1)));
     // In a box too, for whoever started the program from a menu and sees no
     // terminal; in English, which any font can draw.

@@ -3,7 +3,11 @@
 // line, the display, Qt's platform plugin and the fonts.
 #pragma once
 
+#include "faces.h"
+
 #include <QFont>
+#include <QList>
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -52,10 +56,15 @@ void markRunning();
 // Whether `font`, with every font it falls back on, shows Arabic.
 bool showsArabic(const QFont &font);
 
-// Says once, on standard error and in a message box in English, when no
-// font the program can use shows Arabic; call after toolkit::setUpApplication,
-// which may bring fonts of its own and sets the dialog font. The window opens
-// after the box all the same.
-void warnWithoutArabicFont();
+// What to say of the fonts: which face files are missing and the package
+// that brings them back, and whether nothing at all shows Arabic; empty
+// when all is well.
+QString fontMessage(const QList<toolkit::MissingFace> &missing, bool showsArabic);
+
+// Says once, on standard error and in a message box in English, when face
+// files are missing (and whether any font shows Arabic then); call after
+// toolkit::setUpApplication, which loads the faces. The window opens after
+// the box all the same, drawn with what the desktop has.
+void warnAboutFonts();
 
 } // namespace startup

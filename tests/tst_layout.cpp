@@ -50,18 +50,16 @@ void LayoutTest::controlsMatchTheLayoutTable_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QColor>("colour"); // background for buttons, text for labels
     QTest::addColumn<Qt::LayoutDirection>("direction");
-    // The designed family, then its free stand-ins in order.
+    // The faces it is drawn from: Arabic, then Latin and signs.
     QTest::addColumn<QStringList>("families");
     QTest::addColumn<double>("points");
     QTest::addColumn<bool>("bold");
 
     const Qt::LayoutDirection rtl = Qt::RightToLeft, ltr = Qt::LeftToRight;
-    const QStringList dialog{u"MS Sans Serif"_s, u"Noto Sans Arabic"_s, u"DejaVu Sans Condensed"_s,
-                             u"Tahoma"_s};
-    const QStringList dialogBold{u"MS Sans Serif"_s, u"Noto Kufi Arabic"_s,
-                                 u"DejaVu Sans Condensed"_s, u"Tahoma"_s};
-    const QStringList simplified{u"Simplified Arabic"_s, u"Noto Sans Arabic"_s,
-                                 u"DejaVu Sans Condensed"_s, u"Tahoma"_s};
+    const QString latin = u"Tirvalo DejaVu Sans Condensed"_s;
+    const QStringList dialog{u"Tirvalo Noto Sans Arabic"_s, latin};
+    const QStringList dialogBold{u"Tirvalo Noto Kufi Arabic"_s, latin};
+    const QStringList simplified = dialog;
     QTest::newRow("Command2") << u"Command2"_s << twips(600, 480, 975, 495) << u"المصدر"_s
                               << QColor(0xC0FFC0) << rtl << dialog << 8.0 << false;
     QTest::newRow("Command1") << u"Command1"_s << twips(600, 4920, 1095, 615) << u"التشخيص"_s
@@ -127,20 +125,9 @@ void LayoutTest::controlsMatchTheLayoutTable()
         QVERIFY(label->alignment() & Qt::AlignHCenter);
         QCOMPARE(label->frameShape(), name == u"Label4"_s ? QFrame::Box : QFrame::NoFrame);
     }
-    // The designed font where it is installed, else the first installed of
-    // its named free stand-ins: never whatever fontconfig would pick.
-    const auto firstInstalled = [](const QStringList &chain) {
-        const QStringList installed = QFontDatabase::families();
-        for (const QString &family : chain) {
-            if (installed.contains(family, Qt::CaseInsensitive))
-                return family;
-        }
-        return QString();
-    };
-    const QString expected = firstInstalled(families);
-    QVERIFY(!expected.isEmpty());
-    QCOMPARE(QFontInfo(control->font()).family(), expected);
-    QCOMPARE(control->font().families().first(), expected);
+    // The program's own faces, never whatever the desktop has of their name.
+    QCOMPARE(control->font().families(), families);
+    QCOMPARE(QFontInfo(control->font()).family(), families.first());
     QCOMPARE(control->font().pointSizeF(), points);
     QCOMPARE(control->font().bold(), bold);
 }

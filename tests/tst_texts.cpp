@@ -378,12 +378,14 @@ void TextsTest::eachDesignKeepsItsOwnLines()
     // ways, each with lines of its own: each font is laid out by its own.
     static constexpr toolkit::FontFamilies tall{
         {"Noto Sans Arabic", "DejaVu Sans", "Tahoma", "Tahoma"},
+        &toolkit::NotoSansArabicFaces,
         1.5,
         0.5,
         100,
         0.0,
         QFont::PreferNoHinting};
     static constexpr toolkit::FontFamilies other{{"Noto Sans Arabic", "Tahoma", "Tahoma", "Tahoma"},
+                                                 nullptr,
                                                  1.0,
                                                  0.25,
                                                  100,
@@ -391,6 +393,7 @@ void TextsTest::eachDesignKeepsItsOwnLines()
                                                  QFont::PreferNoHinting};
     static constexpr toolkit::FontFamilies hinted{
         {"Noto Sans Arabic", "DejaVu Sans", "Tahoma", "Tahoma"},
+        &toolkit::NotoSansArabicFaces,
         0.8,
         0.2,
         100,

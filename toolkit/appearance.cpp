@@ -32,38 +32,57 @@ const QStringList &installedFamilies()
     return families;
 }
 
-// The designed family of every font makeFont gave, by its design key.
-QHash<QString, const FontFamilies *> &designedLines()
+// The designed family of every font makeFont gave, by its design key, and
+// its size in pixels once asked for.
+struct Designed {
+    const FontFamilies *families;
+    qreal pixelSize = -1;
+};
+QHash<QString, Designed> &designedLines()
 {
-    static QHash<QString, const FontFamilies *> lines;
+    static QHash<QString, Designed> lines;
     return lines;
+}
+
+// The families to draw `design` with: its faces where their files are
+// loaded, else the installed families of its named chain.
+QStringList familiesFor(const FontDesign &design)
+{
+    const FontFamilies &chain = *design.families;
+    if (chain.faces && isLoaded(*chain.faces, design.bold) && isLoaded(LatinFaces, design.bold))
+        return {QString::fromUtf8(chain.faces->name), QString::fromUtf8(LatinFaces.name)};
+    // Only the installed ones: Qt looks up fallbacks for the first family it
+    // is given, and for a family that is not there that is a dear
+    // fontconfig query that ends at the stand-in all the same.
+    QStringList families;
+    for (const char *family : chain.names) {
+        const QString name = QString::fromUtf8(family);
+        if (installedFamilies().contains(name, Qt::CaseInsensitive))
+            families << name;
+    }
+    if (families.isEmpty()) // none installed: let fontconfig choose
+        families << QString::fromUtf8(chain.names.front());
+    return families;
 }
 
 } // namespace
 
 QFont makeFont(const FontDesign &design)
 {
-    // Only the installed families of the chain: Qt looks up fallbacks for
-    // the first family it is given, and for a family that is not there that
-    // is a dear fontconfig query that ends at the stand-in all the same.
-    QStringList families;
-    for (const char *family : design.families->names) {
-        const QString name = QString::fromUtf8(family);
-        if (installedFamilies().contains(name, Qt::CaseInsensitive))
-            families << name;
-    }
-    if (families.isEmpty()) // none installed: let fontconfig choose
-        families << QString::fromUtf8(design.families->names.front());
+    const FontFamilies &chain = *design.families;
     QFont f;
-    f.setFamilies(families);
+    f.setFamilies(familiesFor(design));
     f.setPointSizeF(design.pointSize);
     f.setBold(design.bold);
-    if (families.first() != QString::fromUtf8(design.families->names.front())) {
-        f.setStretch(design.families->standInStretch);
-        f.setWordSpacing(design.families->standInWordSpacing * QFontInfo(f).pixelSize());
+    // Everything that picks the face before anything resolves it, so that
+    // the one font resolved is the one drawn.
+    f.setHintingPreference(chain.hinting);
+    if (f.families().first() != QString::fromUtf8(chain.names.front())) {
+        f.setStretch(chain.standInStretch);
+        if (chain.standInWordSpacing != 0)
+            f.setWordSpacing(chain.standInWordSpacing * QFontInfo(f).pixelSize());
     }
-    f.setHintingPreference(design.families->hinting);
-    designedLines().insert(designKey(f), design.families);
+    designedLines().insert(designKey(f), {&chain});
     return f;
 }
 
@@ -77,14 +96,17 @@ QString designKey(const QFont &font)
 
 TextLine designedLine(const QFont &font)
 {
-    const FontFamilies *designed = designedLines().value(designKey(font));
-    if (!designed) {
+    const auto designed = designedLines().find(designKey(font));
+    if (designed == designedLines().end()) {
         const QFontMetricsF metrics(font);
         return {metrics.ascent(), metrics.lineSpacing()};
     }
-    const qreal size = QFontInfo(font).pixelSize();
-    return {std::round(designed->ascent * size),
-            std::round((designed->ascent + designed->descent) * size)};
+    if (designed->pixelSize < 0)
+        designed->pixelSize = QFontInfo(font).pixelSize();
+    const qreal size = designed->pixelSize;
+    const FontFamilies &families = *designed->families;
+    return {std::round(families.ascent * size),
+            std::round((families.ascent + families.descent) * size)};
 }
 
 qreal markRise(const QFont &font)

@@ -5,6 +5,7 @@
 // Nothing here knows a control's behaviour.
 #pragma once
 
+#include "faces.h"
 #include "vocabulary.h"
 
 #include <QColor>
@@ -46,10 +47,13 @@ inline constexpr Rgb DisabledCaption = 0x595959;
 enum class Direction { LeftToRight, RightToLeft };
 enum class Border { None, FlatSingle, Sunken3D };
 
-// A font by the family it was designed with, then free stand-ins in order of
-// likeness, so Arabic is always shaped even where the Windows font is absent.
+// A font by the family it was designed with, drawn from the files of a
+// free face in its place (Latin letters and signs from a second), so that
+// Arabic is shaped everywhere and every text wraps where the layout was
+// measured. Should those files be missing, the free stand-ins of `names` by
+// family, in order of likeness, as the desktop has them.
 // Lines are laid out with the designed family's ascent and descent, in ems,
-// whichever family draws them: the layout was measured with those, and the
+// whichever face draws them: the layout was measured with those, and the
 // stand-ins leave room above and below for marks these texts never stack.
 // A stand-in wider than the designed family is narrowed to its width, so
 // texts wrap where the designer saw them wrap: its letters a little, no more
@@ -58,11 +62,14 @@ enum class Border { None, FlatSingle, Sunken3D };
 // letters at the sizes the family is used at.
 struct FontFamilies {
     std::array<const char *, 4> names;
+    const FaceFamily *faces;
     double ascent, descent;
     int standInStretch;        // percent
     double standInWordSpacing; // ems
     QFont::HintingPreference hinting;
 };
+// The face that draws what the Arabic faces lack.
+inline constexpr const FaceFamily &LatinFaces = DejaVuSansCondensedFaces;
 
 // Noto Sans Arabic stands in at these small sizes: it is the free font whose
 // hamzas stay apart from their letters, with a real bold face. At 11 px it
@@ -71,11 +78,11 @@ struct FontFamilies {
 // In bold at 13 px its hamza below hangs from the alef's foot, so there
 // Noto Kufi Arabic Bold stands in, lightly hinted, every mark clear of its
 // letter; it is wider, and the verdicts still fit their label.
-// DejaVu Sans serves a system without them, where the marks blur but
-// nothing shows as boxes; Tahoma, which every Windows has, serves
-// tirvalo.exe copied without the fonts its installer puts beside it.
+// Without their files: DejaVu Sans, where the marks blur but nothing shows
+// as boxes, else Tahoma, which every Windows has.
 inline constexpr FontFamilies MsSansSerif{
     {"MS Sans Serif", "Noto Sans Arabic", "DejaVu Sans Condensed", "Tahoma"},
+    &NotoSansArabicFaces,
     0.93,
     0.24,
     100,
@@ -83,6 +90,7 @@ inline constexpr FontFamilies MsSansSerif{
     QFont::PreferNoHinting};
 inline constexpr FontFamilies MsSansSerifBold{
     {"MS Sans Serif", "Noto Kufi Arabic", "DejaVu Sans Condensed", "Tahoma"},
+    &NotoKufiArabicFaces,
     0.93,
     0.24,
     100,
@@ -90,6 +98,7 @@ inline constexpr FontFamilies MsSansSerifBold{
     QFont::PreferVerticalHinting};
 inline constexpr FontFamilies SimplifiedArabic{
     {"Simplified Arabic", "Noto Sans Arabic", "DejaVu Sans Condensed", "Tahoma"},
+    &NotoSansArabicFaces,
     1.06,
     0.49,
     85,

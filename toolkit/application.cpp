@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Application-wide set-up of the toolkit: the default locale, fonts beside
-// the program, the style, the default dialog font and accessibility.
+// Application-wide set-up of the toolkit: the default locale, the faces
+// every text is drawn from, the style, the default dialog font and accessibility.
 #include "application.h"
 
 #include "accessibility.h"
 #include "appearance.h"
+#include "faces.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFontDatabase>
 #include <QStyleFactory>
 #include <QWidget>
 #include <QWindow>
@@ -16,21 +15,6 @@
 namespace toolkit {
 
 namespace {
-
-// The free fonts the layout was measured with, where they lie beside the
-// program (the Windows installer puts them in fonts/), loaded for this run
-// so that no text is cut where the designed fonts are missing.
-void loadFontsBesideProgram()
-{
-    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
-    const QStringList files =
-        fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files | QDir::Readable, QDir::Name);
-    for (const QString &file : files) {
-        if (QFontDatabase::addApplicationFont(fonts.filePath(file)) < 0)
-            qWarning("tirvalo: cannot load the font %s",
-                     qPrintable(QDir::toNativeSeparators(fonts.filePath(file))));
-    }
-}
 
 // Compositors on Wayland give the keyboard to whichever window is clicked,
 // modality or not: after a click on the main window, Esc and Back would no
@@ -49,7 +33,7 @@ void keepKeyboardWithModal(QWindow *focused)
 void setUpApplication(QLocale::Language language)
 {
     QLocale::setDefault(QLocale(language));
-    loadFontsBesideProgram(); // before any font is made
+    loadFaces(fontFolder()); // before any font is made
     // Fusion draws buttons, frames and options in the palette's colours on
     // every platform, where native styles may ignore them.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -2,6 +2,7 @@
 // A small form toolkit over Qt Widgets, giving the forms what a classic
 // Windows form designer gave them. The forms include this header alone.
 //
+//   faces.h          the font files every text is drawn from
 //   appearance.h     twips, colours, fonts, placement, stacking
 //   painting.h       drawing helpers the controls share (not for the forms)
 //   controls.h       Frame, Option, CommandButton, Label, Picture
@@ -22,6 +23,7 @@
 #include "application.h"
 #include "control_array.h"
 #include "controls.h"
+#include "faces.h"
 #include "form.h"
 #include "message_box.h"
 #include "rows.h"

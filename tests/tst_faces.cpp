@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The faces every text is drawn from: read from their files under the
+// program's own names, refused when broken, named when missing, and the
+// desktop's fonts by name only then.
+#include "appearance.h"
+#include "faces.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString NotoRegular = u"noto/NotoSansArabic-Regular.ttf"_s;
+
+// Every sign of the texts in one line: the glyphs and their advances show
+// whether a face drew them untouched.
+const QString Sample = u"أنت في صحة جيدة. (0) 800 ×600 team@tirvalo.example"_s;
+
+} // namespace
+
+class FacesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void missingFilesAreNamed();
+    void renamedFaceDrawsAsItsFile_data();
+    void renamedFaceDrawsAsItsFile();
+    void brokenFilesAreRefused_data();
+    void brokenFilesAreRefused();
+};
+
+void FacesTest::missingFilesAreNamed()
+{
+    // A folder with the Latin faces alone, as after the Noto package is gone.
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(u"dejavu"_s));
+    for (const char *file : {toolkit::LatinFaces.regular, toolkit::LatinFaces.bold})
+        QVERIFY(QFile::link(toolkit::fontFolder() + QString::fromUtf8(file),
+                            folder.filePath(QString::fromUtf8(file))));
+    toolkit::loadFaces(folder.path() + u'/');
+
+    QStringList missing;
+    for (const toolkit::MissingFace &face : toolkit::missingFaces())
+        missing << face.file + u" in "_s + face.package;
+    const QString in = folder.path() + u"/noto/"_s;
+    QCOMPARE(missing, QStringList({in + u"NotoSansArabic-Regular.ttf in fonts-noto-core"_s,
+                                   in + u"NotoSansArabic-Bold.ttf in fonts-noto-core"_s,
+                                   in + u"NotoKufiArabic-Bold.ttf in fonts-noto-core"_s}));
+    QVERIFY(toolkit::isLoaded(toolkit::LatinFaces, true));
+    QVERIFY(!toolkit::isLoaded(toolkit::NotoSansArabicFaces, false));
+    // Without its Arabic face a font is the desktop's stand-ins by name.
+    QVERIFY(!toolkit::makeFont(toolkit::DialogFont)
+                 .families()
+                 .contains(QString::fromUtf8(toolkit::LatinFaces.name)));
+
+    // Once they are there, every font is drawn from them.
+    toolkit::loadFaces(toolkit::fontFolder());
+    QVERIFY(toolkit::missingFaces().isEmpty());
+    QCOMPARE(toolkit::makeFont(toolkit::DialogFont).families(),
+             QStringList({u"Tirvalo Noto Sans Arabic"_s, u"Tirvalo DejaVu Sans Condensed"_s}));
+}
+
+void FacesTest::renamedFaceDrawsAsItsFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("style");
+    for (const toolkit::FaceFamily *family : toolkit::FaceFamilies) {
+        if (family->regular)
+            QTest::newRow(family->regular) << QString::fromUtf8(family->regular) << u"Normal"_s;
+        QTest::newRow(family->bold) << QString::fromUtf8(family->bold) << u"Bold"_s;
+    }
+}
+
+void FacesTest::renamedFaceDrawsAsItsFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, style);
+    const QByteArray original = contents(toolkit::fontFolder() + file);
+    QVERIFY(!original.isEmpty());
+    const QByteArray renamed = toolkit::renamedFace(original, u"Tirvalo Test Face"_s);
+    QVERIFY(!renamed.isEmpty());
+
+    const int id = QFontDatabase::addApplicationFontFromData(renamed);
+    QVERIFY(id >= 0);
+    QCOMPARE(QFontDatabase::applicationFontFamilies(id), QStringList(u"Tirvalo Test Face"_s));
+    QFontDatabase::removeApplicationFont(id);
+
+    // Weight and width as the file has them, and the very same glyphs.
+    const QRawFont before(original, 16), after(renamed, 16);
+    QCOMPARE(after.familyName(), u"Tirvalo Test Face"_s);
+    QCOMPARE(after.weight(), before.weight());
+    QCOMPARE(after.weight() >= QFont::Bold ? u"Bold"_s : u"Normal"_s, style);
+    const QList<quint32> glyphs = before.glyphIndexesForString(Sample);
+    QCOMPARE(after.glyphIndexesForString(Sample), glyphs);
+    QCOMPARE(after.advancesForGlyphIndexes(glyphs), before.advancesForGlyphIndexes(glyphs));
+    for (const quint32 glyph : glyphs)
+        QCOMPARE(after.pathForGlyph(glyph), before.pathForGlyph(glyph));
+}
+
+void FacesTest::brokenFilesAreRefused_data()
+{
+    const QByteArray font = contents(toolkit::fontFolder() + NotoRegular);
+    // The table directory's entry for the name table.
+    qsizetype entry = 12;
+    while (font.mid(entry, 4) != "name")
+        entry += 16;
+    const auto withField = [&font](qsizetype at, quint32 value) {
+        QByteArray bytes = font;
+        qToBigEndian(value, bytes.data() + at);
+        return bytes;
+    };
+
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not a font") << "<html><body>not a font</body></html>"_ba;
+    QTest::newRow("cut inside the table directory") << font.left(40);
+    QTest::newRow("a name table past the end") << withField(entry + 8, quint32(font.size()));
+    QTest::newRow("a name table longer than the file")
+        << withField(entry + 12, quint32(font.size()));
+    QTest::newRow("more tables than the file holds") << [&font] {
+        QByteArray bytes = font.left(64);
+        qToBigEndian(quint16(0xFFFF), bytes.data() + 4);
+        return bytes;
+    }();
+}
+
+void FacesTest::brokenFilesAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(toolkit::renamedFace(bytes, u"Tirvalo Test Face"_s).isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FacesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_faces.moc"

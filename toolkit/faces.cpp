@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The font files every text is drawn from, loaded under the program's own
+// family names.
+#include "faces.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QSet>
+#include <QtEndian>
+
+#include <optional>
+
+namespace toolkit {
+
+namespace {
+
+QSet<QString> &loadedFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+QList<MissingFace> &missing()
+{
+    static QList<MissingFace> faces;
+    return faces;
+}
+
+// Big-endian reads that stay inside the file: its tables and offsets are
+// outside input, and a broken font must not read past the end.
+class Reader {
+public:
+    explicit Reader(const QByteArray &bytes) : bytes(bytes) {}
+    bool has(qint64 at, qint64 count) const
+    {
+        return at >= 0 && count >= 0 && at + count <= bytes.size();
+    }
+    std::optional<quint16> u16(qint64 at) const
+    {
+        if (!has(at, 2))
+            return std::nullopt;
+        return qFromBigEndian<quint16>(bytes.constData() + at);
+    }
+    std::optional<quint32> u32(qint64 at) const
+    {
+        if (!has(at, 4))
+            return std::nullopt;
+        return qFromBigEndian<quint32>(bytes.constData() + at);
+    }
+
+private:
+    const QByteArray &bytes;
+};
+
+constexpr quint32 tag(const char (&name)[5])
+{
+    return quint32(uchar(name[0])) << 24 | quint32(uchar(name[1])) << 16 |
+           quint32(uchar(name[2])) << 8 | quint32(uchar(name[3]));
+}
+
+// The style (subfamily) name of the name table at `table`: the Windows
+// English record, else the Macintosh Roman one.
+QString styleName(const QByteArray &sfnt, qint64 table, qint64 length)
+{
+    const Reader in(sfnt);
+    const auto count = in.u16(table + 2), strings = in.u16(table + 4);
+    if (!count || !strings)
+        return {};
+    QString mac;
+    for (int i = 0; i < *count; ++i) {
+        const qint64 record = table + 6 + 12 * i;
+        const auto platform = in.u16(record), encoding = in.u16(record + 2),
+                   language = in.u16(record + 4), id = in.u16(record + 6),
+                   size = in.u16(record + 8), offset = in.u16(record + 10);
+        if (!offset || *id != 2)
+            continue;
+        const qint64 at = table + *strings + *offset;
+        if (*strings + *offset + *size > length || !in.has(at, *size))
+            continue;
+        if (*platform == 3 && (*encoding == 1 || *encoding == 0) && *language == 0x409) {
+            QString name;
+            for (int c = 0; c + 1 < *size; c += 2)
+                name += QChar(*in.u16(at + c));
+            return name;
+        }
+        if (*platform == 1 && *encoding == 0 && *language == 0)
+            mac = QString::fromLatin1(sfnt.constData() + at, *size);
+    }
+    return mac;
+}
+
+void appendBigEndian(QByteArray &out, quint16 value)
+{
+    out.append(char(value >> 8)).append(char(value & 0xFF));
+}
+
+void padToWords(QByteArray &bytes)
+{
+    while (bytes.size() % 4)
+        bytes.append('\0');
+}
+
+quint32 checksum(QByteArray table)
+{
+    padToWords(table);
+    quint32 sum = 0;
+    for (qsizetype at = 0; at < table.size(); at += 4)
+        sum += qFromBigEndian<quint32>(table.constData() + at);
+    return sum;
+}
+
+// A name table with the family, style, full and PostScript names alone, in
+// the Windows English records that fontconfig, FreeType and GDI all read.
+QByteArray nameTable(const QString &family, const QString &style)
+{
+    const QString full = style == QLatin1String("Regular") ? family : family + u' ' + style;
+    QString postScript = family + u'-' + style;
+    postScript.remove(u' ');
+    const QString names[] = {family, style, full, postScript};
+    const quint16 ids[] = {1, 2, 4, 6};
+
+    QByteArray table, strings;
+    appendBigEndian(table, 0);
+    appendBigEndian(table, quint16(std::size(names)));
+    appendBigEndian(table, quint16(6 + 12 * std::size(names)));
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        QByteArray utf16;
+        for (const QChar c : names[i])
+            appendBigEndian(utf16, c.unicode());
+        for (const quint16 field : {quint16(3), quint16(1), quint16(0x409), ids[i],
+                                    quint16(utf16.size()), quint16(strings.size())})
+            appendBigEndian(table, field);
+        strings += utf16;
+    }
+    return table + strings;
+}
+
+} // namespace
+
+QString fontFolder()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral(":/fonts/");
+#else
+    return QStringLiteral("/usr/share/fonts/truetype/");
+#endif
+}
+
+QByteArray renamedFace(const QByteArray &sfnt, const QString &family)
+{
+    const Reader in(sfnt);
+    const auto version = in.u32(0);
+    const auto tables = in.u16(4);
+    if (!version || !tables ||
+        (*version != 0x00010000 && *version != tag("OTTO") && *version != tag("true")))
+        return {};
+    qint64 record = -1;
+    for (int i = 0; i < *tables; ++i) {
+        if (in.u32(12 + 16 * i) == tag("name"))
+            record = 12 + 16 * i;
+    }
+    if (record < 0 || !in.has(record, 16))
+        return {};
+    const quint32 offset = *in.u32(record + 8), length = *in.u32(record + 12);
+    if (!in.has(offset, length) || length < 6)
+        return {};
+    QString style = styleName(sfnt, offset, length);
+    if (style.isEmpty())
+        style = QStringLiteral("Regular");
+
+    // The new table goes at the end, the old one stays where it was, unread.
+    const QByteArray names = nameTable(family, style);
+    QByteArray renamed = sfnt;
+    padToWords(renamed);
+    const auto at = quint32(renamed.size());
+    renamed += names;
+    padToWords(renamed);
+    qToBigEndian(checksum(names), renamed.data() + record + 4);
+    qToBigEndian(at, renamed.data() + record + 8);
+    qToBigEndian(quint32(names.size()), renamed.data() + record + 12);
+    return renamed;
+}
+
+void loadFaces(const QString &folder)
+{
+    missing().clear();
+    for (const FaceFamily *family : FaceFamilies) {
+        for (const char *file : {family->regular, family->bold}) {
+            if (!file || loadedFiles().contains(QString::fromUtf8(file)))
+                continue;
+            const QString path = folder + QString::fromUtf8(file);
+            QFile in(path);
+            const QByteArray face = in.open(QIODevice::ReadOnly)
+                                        ? renamedFace(in.readAll(), QString::fromUtf8(family->name))
+                                        : QByteArray();
+            if (face.isEmpty() || QFontDatabase::addApplicationFontFromData(face) < 0)
+                missing().append({path, QString::fromUtf8(family->package)});
+            else
+                loadedFiles().insert(QString::fromUtf8(file));
+        }
+    }
+}
+
+bool isLoaded(const FaceFamily &family, bool bold)
+{
+    const char *file = bold ? family.bold : family.regular;
+    return file && loadedFiles().contains(QString::fromUtf8(file));
+}
+
+const QList<MissingFace> &missingFaces()
+{
+    return missing();
+}
+
+} // namespace toolkit

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The font files every text is drawn from. Each is loaded under a family
+// name of the program's own, so that no installed font, however like it in
+// name, width or weight, is ever drawn in its place: the layout was measured
+// with these faces and wraps where they wrap.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace toolkit {
+
+// A family by its files, below the font folder, and the Debian package that
+// installs them. A family used in one weight only has no file for the other.
+struct FaceFamily {
+    const char *name; // the program's own: no installed family has it
+    const char *regular, *bold;
+    const char *package;
+};
+
+inline constexpr FaceFamily NotoSansArabicFaces{"Tirvalo Noto Sans Arabic",
+                                                "noto/NotoSansArabic-Regular.ttf",
+                                                "noto/NotoSansArabic-Bold.ttf", "fonts-noto-core"};
+inline constexpr FaceFamily NotoKufiArabicFaces{"Tirvalo Noto Kufi Arabic", nullptr,
+                                                "noto/NotoKufiArabic-Bold.ttf", "fonts-noto-core"};
+// Latin letters, brackets and signs, which the Arabic faces lack.
+inline constexpr FaceFamily DejaVuSansCondensedFaces{
+    "Tirvalo DejaVu Sans Condensed", "dejavu/DejaVuSansCondensed.ttf",
+    "dejavu/DejaVuSansCondensed-Bold.ttf", "fonts-dejavu-extra"};
+
+inline constexpr const FaceFamily *FaceFamilies[] = {&NotoSansArabicFaces, &NotoKufiArabicFaces,
+                                                     &DejaVuSansCondensedFaces};
+
+// Where the files lie: on Windows inside the program itself, so that
+// tirvalo.exe copied alone is complete; elsewhere Debian's font folder.
+QString fontFolder();
+
+// Loads every file of FaceFamilies from `folder`, once per run; what is
+// missing or unreadable is listed by missingFaces() instead.
+void loadFaces(const QString &folder);
+// Whether the family's file of that weight is loaded.
+bool isLoaded(const FaceFamily &family, bool bold);
+
+struct MissingFace {
+    QString file, package;
+};
+const QList<MissingFace> &missingFaces();
+
+// `sfnt` (a TrueType or OpenType file) with the names a font system reads a
+// family from replaced by `family`, its style kept; the glyphs untouched.
+// Empty where the file is not a font this can read.
+QByteArray renamedFace(const QByteArray &sfnt, const QString &family);
+
+} // namespace toolkit
