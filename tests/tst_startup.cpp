@@ -22,6 +22,8 @@ private slots:
     void platformFollowsTheDesktop_data();
     void platformFollowsTheDesktop();
     void arabicProbeNeedsAnArabicLetter();
+    void fontMessageNamesWhatIsMissing_data();
+    void fontMessageNamesWhatIsMissing();
 };
 
 void StartupTest::scaleFactors_data()
@@ -140,6 +142,42 @@ void StartupTest::arabicProbeNeedsAnArabicLetter()
     QVERIFY(noto >= 0);
     QVERIFY(startup::showsArabic(QFont(u"Noto Sans Arabic"_s)));
     QFontDatabase::removeApplicationFont(noto);
+}
+
+void StartupTest::fontMessageNamesWhatIsMissing_data()
+{
+    QTest::addColumn<QList<toolkit::MissingFace>>("missing");
+    QTest::addColumn<bool>("showsArabic");
+    QTest::addColumn<QString>("message");
+    const toolkit::MissingFace noto{u"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"_s,
+                                    u"fonts-noto-core"_s};
+    const toolkit::MissingFace kufi{u"/usr/share/fonts/truetype/noto/NotoKufiArabic-Bold.ttf"_s,
+                                    u"fonts-noto-core"_s};
+    const toolkit::MissingFace dejavu{u"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf"_s,
+                                      u"fonts-dejavu-extra"_s};
+    QTest::newRow("nothing missing") << QList<toolkit::MissingFace>() << true << QString();
+    QTest::newRow("one package's files, each package once")
+        << QList{noto, kufi} << true
+        << u"Tirvalo cannot read the fonts its texts are laid out in "
+           "(/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf, "
+           "/usr/share/fonts/truetype/noto/NotoKufiArabic-Bold.ttf), so some texts may be cut or "
+           "wrap out of place. On Debian, install fonts-noto-core again."_s;
+    QTest::newRow("two packages, and nothing shows Arabic")
+        << QList{noto, dejavu} << false
+        << u"Tirvalo cannot read the fonts its texts are laid out in "
+           "(/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf, "
+           "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf), so some texts may be cut "
+           "or wrap out of place. On Debian, install fonts-noto-core and fonts-dejavu-extra "
+           "again. No installed font can show Arabic, so every text of Tirvalo will show as "
+           "empty boxes. Install an Arabic font: on Debian, fonts-noto-core."_s;
+}
+
+void StartupTest::fontMessageNamesWhatIsMissing()
+{
+    QFETCH(QList<toolkit::MissingFace>, missing);
+    QFETCH(bool, showsArabic);
+    QFETCH(QString, message);
+    QCOMPARE(startup::fontMessage(missing, showsArabic), message);
 }
 
 int main(int argc, char **argv)

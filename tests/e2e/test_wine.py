@@ -25,7 +25,7 @@ from screen import pixels, red_pixels
 from waits import end, Failure, wait_for
 from xserver import WindowManager, XServer
 from texts import CAPTION as TITLE, FAREWELL_TITLE, INCOMPLETE_TITLE
-from wine import Wine, WINE_FONTS
+from wine import Wine
 
 WINDOWS = os.environ.get('TIRVALO_WINDOWS_BUILD', 'build-windows')
 LINUX_BINARY = os.environ.get('TIRVALO_BINARY', 'build/app/tirvalo')
@@ -105,10 +105,7 @@ class WindowsBuild(unittest.TestCase):
         self.assertEqual(values['UninstallString'],
                          f'"{CUSTOM_FOLDER}\\uninstall.exe" /CurrentUser')
         for part in ('tirvalo.exe', 'uninstall.exe', 'uninstall.dat', 'LICENSE.txt',
-                     'fonts/NotoSansArabic-Regular.ttf', 'fonts/NotoSansArabic-Bold.ttf',
-                     'fonts/NotoKufiArabic-Bold.ttf',
-                     'fonts/Noto-LICENSE.txt',
-                     'fonts/DejaVuSansCondensed.ttf', 'fonts/DejaVu-LICENSE.txt',
+                     'fonts/Noto-LICENSE.txt', 'fonts/DejaVu-LICENSE.txt',
                      'translations/qtbase_ar.qm'):
             self.assertTrue(os.path.exists(os.path.join(folder, part)), part)
         menu = self.wine.unix_path(Wine.START_MENU_LINK)
@@ -135,14 +132,11 @@ class WindowsBuild(unittest.TestCase):
         self.addCleanup(app.kill)
         self.assertEqual(self.x.name_of(app.main), TITLE)
         self.assertEqual(self.x.geometry(app.main)[2:], MAIN_SIZE)
-        # The same window as on Linux, with the fonts shipped beside it and
-        # Wine's own: every stroke of ink of either stands within a pixel of
+        # The same window as on Linux, drawn from the faces inside the
+        # program: every stroke of ink of either stands within a pixel of
         # one of the other. A letter lost or cut off leaves about ten pixels
         # of ink unmatched.
-        wine_area = self.client_area(app, 'fresh')
-        for one, other in ((linux_area, wine_area), (wine_area, linux_area)):
-            self.assertLessEqual(unmatched_ink(one, other), 5,
-                                 f'ink of {one} that {other} lacks')
+        self.assertSameInk(linux_area, self.client_area(app, 'fresh'))
 
 
         # A click answers: item 1's "always" mark gets its dot.
@@ -178,7 +172,7 @@ class WindowsBuild(unittest.TestCase):
         self.assertEqual(refused.returncode, 2, refused.stderr[-2000:])
         refused = self.wine.run('wine', INSTALLER, '/S', timeout=120, check=False)
         self.assertEqual(refused.returncode, 2, refused.stderr[-2000:])
-        for part in ('tirvalo.exe', 'uninstall.exe', 'fonts/NotoSansArabic-Regular.ttf'):
+        for part in ('tirvalo.exe', 'uninstall.exe', 'fonts/Noto-LICENSE.txt'):
             self.assertTrue(os.path.exists(os.path.join(folder, part)), part)
         self.assertEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
 
@@ -357,7 +351,7 @@ class WindowsBuild(unittest.TestCase):
 
     # What the installer puts in an install folder (beside the fonts).
     INSTALLED = ('tirvalo.exe', 'uninstall.exe', 'uninstall.dat', 'LICENSE.txt',
-                 'fonts/NotoSansArabic-Regular.ttf', 'translations/qtbase_ar.qm')
+                 'fonts/Noto-LICENSE.txt', 'translations/qtbase_ar.qm')
 
     def assertInstalled(self, windows_folder, installed=True):
         folder = self.wine.unix_path(windows_folder)
@@ -576,12 +570,12 @@ class WindowsBuild(unittest.TestCase):
         # A file held open by another program cannot go: 1, and the
         # uninstaller, its entry and what it could not remove stay, so that
         # it can be run again; once the file is free it removes the rest.
-        font = CUSTOM_FOLDER + '\\fonts\\NotoSansArabic-Bold.ttf'
-        holder = wine.hold(font)
+        held = CUSTOM_FOLDER + '\\fonts\\Noto-LICENSE.txt'
+        holder = wine.hold(held)
         self.addCleanup(holder.kill)
         failed = wine.run_registered(UNINSTALL_KEY, 'QuietUninstallString')
         self.assertEqual(failed.returncode, 1, failed.stderr[-2000:])
-        for part in ('uninstall.exe', 'uninstall.dat', 'fonts/NotoSansArabic-Bold.ttf'):
+        for part in ('uninstall.exe', 'uninstall.dat', 'fonts/Noto-LICENSE.txt'):
             self.assertTrue(os.path.exists(os.path.join(folder, part)), part)
         self.assertEqual(wine.registry(UNINSTALL_KEY).returncode, 0)
         holder.stdin.close()
@@ -620,24 +614,17 @@ class WindowsBuild(unittest.TestCase):
         self.assertRegex(installer, rb'<dpiAware[^>]*>true</dpiAware>')
 
     def test_windows_test_programs_pass(self):
-        # With the fonts and Qt's strings beside them, as the installer lays out.
+        # With Qt's strings beside them, as the installer lays out.
         here = tempfile.mkdtemp(prefix='tirvalo-wine-tests-')
         self.addCleanup(shutil.rmtree, here, True)
-        for folder in ('fonts', 'translations'):
-            shutil.copytree(os.path.join(WINDOWS, 'stage', folder), os.path.join(here, folder))
+        shutil.copytree(os.path.join(WINDOWS, 'stage', 'translations'),
+                        os.path.join(here, 'translations'))
         with self.subTest('tst_questionnaire'):
             self.passes(here, 'tst_questionnaire')
         for name in ('tst_layout', 'tst_input', 'tst_boxes', 'tst_accessibility', 'tst_texts'):
             with self.subTest(name):
                 # In the font engine tirvalo.exe chooses for itself.
                 self.passes(here, name, '-platform', 'windows:fontengine=freetype')
-        # Without its fonts, Windows' own (here Wine's Tahoma) draw every
-        # letter.
-        alone = tempfile.mkdtemp(prefix='tirvalo-wine-alone-')
-        self.addCleanup(shutil.rmtree, alone, True)
-        with self.subTest('tst_texts without the fonts'):
-            self.passes(alone, 'tst_texts', '-platform', 'windows:fontengine=freetype',
-                        'everyLetterHasAGlyph')
 
     def test_start_menu_entry_under_an_arabic_code_page(self):
         # Where the ANSI code page has Arabic letters, as on an Arabic
@@ -651,33 +638,27 @@ class WindowsBuild(unittest.TestCase):
         main = self.x.window(f'^{re.escape(TITLE)}$', 60)
         self.assertEqual(self.x.geometry(main)[2:], MAIN_SIZE)
 
-    def test_program_alone_where_no_font_has_arabic(self):
-        # Wine's fonts but Tahoma: a Windows without a font for Arabic, and
-        # tirvalo.exe copied without the fonts its installer puts beside it.
-        # (Wine then draws its own boxes' texts in a symbol font: Tahoma is
-        # the only one it has for them.)
-        fonts = tempfile.mkdtemp(prefix='tirvalo-wine-fonts-')
-        self.addCleanup(shutil.rmtree, fonts, True)
-        for name in os.listdir(WINE_FONTS):
-            if not name.startswith('tahoma'):
-                os.symlink(os.path.join(WINE_FONTS, name), os.path.join(fonts, name))
-        wine = Wine(self.x, INSTALLER, fonts)
-        self.addCleanup(wine.stop)
-        shutil.copy(os.path.join(WINDOWS, 'stage', 'tirvalo.exe'), fonts)
-        with tempfile.TemporaryFile('w+') as err:
-            program = subprocess.Popen(['wine', os.path.join(fonts, 'tirvalo.exe')], env=wine.env,
-                                       stdout=subprocess.DEVNULL, stderr=err)
-            self.addCleanup(end, program)
-            # Windows itself says so, in English, before the window opens:
-            # the box's title is the bare name, the window's its caption.
-            box = self.x.window('^Tirvalo$', timeout=60)
-            self.assertFalse(self.x.windows('Tirvalo   '), 'the window opened before the box')
-            self.shot('alone-without-arabic')
-            self.x.focus(box)
-            self.x.key('Return')
-            self.x.window('Tirvalo   ', timeout=30)
-            err.seek(0)
-            self.assertEqual(err.read().count('tirvalo: no installed font can show Arabic'), 1)
+    def test_program_copied_alone_draws_as_installed(self):
+        # tirvalo.exe copied by itself into a fresh prefix with Wine's own
+        # fonts (Tahoma, no Noto, no DejaVu): its faces are inside it, so it
+        # says nothing of fonts and draws the window the Linux one does.
+        linux = Program(LINUX_BINARY, self.x, accessible=False)
+        linux_area = self.client_area(linux, 'linux-for-alone')
+        linux.kill()
+        alone = tempfile.mkdtemp(prefix='tirvalo-wine-alone-')
+        self.addCleanup(shutil.rmtree, alone, True)
+        shutil.copy(os.path.join(WINDOWS, 'stage', 'tirvalo.exe'), alone)
+        app = Program(os.path.join(alone, 'tirvalo.exe'), self.x, prefix=('wine',),
+                      env=self.wine.env, accessible=False)
+        self.addCleanup(app.kill)
+        self.assertEqual(self.x.name_of(app.main), TITLE)
+        self.assertSameInk(linux_area, self.client_area(app, 'alone'))
+        app.kill()
+        self.assertNotIn('tirvalo:', app.output[1])
+
+    def assertSameInk(self, one, other):
+        for a, b in ((one, other), (other, one)):
+            self.assertLessEqual(unmatched_ink(a, b), 5, f'ink of {a} that {b} lacks')
 
     def passes(self, folder, name, *arguments):
         shutil.copy(os.path.join(WINDOWS, f'{name}.exe'), folder)
