@@ -227,8 +227,8 @@ QString fontMessage(const QList<toolkit::MissingFace> &missing, bool showsArabic
         const QString remedy = QStringLiteral("On Debian, install %1 again.")
                                    .arg(packages.join(QStringLiteral(" and ")));
 #endif
-        message = QStringLiteral("Tirvalo cannot read the fonts its texts are laid out in (%1), so "
-                                 "some texts may be cut or wrap out of place. %2")
+        message = QStringLiteral("The fonts Tirvalo's texts are laid out in cannot be read (%1), "
+                                 "so some texts may be cut or wrap out of place. %2")
                       .arg(files.join(QStringLiteral(", ")), remedy);
     }
     if (!showsArabic) {

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTemporaryDir>
@@ -16,6 +18,8 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(const toolkit::FontFamilies *)
 
 namespace {
 
@@ -42,6 +46,8 @@ private slots:
     void renamedFaceDrawsAsItsFile();
     void brokenFilesAreRefused_data();
     void brokenFilesAreRefused();
+    void standInsAreNarrowedToTheFacesWidth_data();
+    void standInsAreNarrowedToTheFacesWidth();
 };
 
 void FacesTest::missingFilesAreNamed()
@@ -143,6 +149,36 @@ void FacesTest::brokenFilesAreRefused()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY(toolkit::renamedFace(bytes, u"Tirvalo Test Face"_s).isEmpty());
+}
+
+void FacesTest::standInsAreNarrowedToTheFacesWidth_data()
+{
+    QTest::addColumn<const toolkit::FontFamilies *>("families");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QList<double>>("sizes"); // in points
+    QTest::newRow("dialog") << &toolkit::MsSansSerif << false << QList<double>{8.0};
+    QTest::newRow("verdict") << &toolkit::MsSansSerifBold << true << QList<double>{9.75};
+    QTest::newRow("instructions and credits")
+        << &toolkit::SimplifiedArabic << true << QList<double>{12.0, 14.25};
+}
+
+void FacesTest::standInsAreNarrowedToTheFacesWidth()
+{
+    // The width a stand-in is narrowed to is the faces' own, at the sizes
+    // the family is drawn at.
+    QFETCH(const toolkit::FontFamilies *, families);
+    QFETCH(bool, bold);
+    QFETCH(QList<double>, sizes);
+    for (const double points : sizes) {
+        const QFont font = toolkit::makeFont({families, points, bold});
+        QVERIFY(font.families().first().startsWith(u"Tirvalo "_s));
+        const qreal ems =
+            QFontMetricsF(font).horizontalAdvance(toolkit::text(toolkit::WidthSample)) /
+            QFontInfo(font).pixelSize();
+        const double expected = families->sampleEms[bold];
+        QVERIFY2(std::abs(ems - expected) < 0.02 * expected,
+                 qPrintable(u"%1 ems at %2 pt"_s.arg(ems).arg(points)));
+    }
 }
 
 int main(int argc, char **argv)

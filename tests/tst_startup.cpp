@@ -158,13 +158,13 @@ void StartupTest::fontMessageNamesWhatIsMissing_data()
     QTest::newRow("nothing missing") << QList<toolkit::MissingFace>() << true << QString();
     QTest::newRow("one package's files, each package once")
         << QList{noto, kufi} << true
-        << u"Tirvalo cannot read the fonts its texts are laid out in "
+        << u"The fonts Tirvalo's texts are laid out in cannot be read "
            "(/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf, "
            "/usr/share/fonts/truetype/noto/NotoKufiArabic-Bold.ttf), so some texts may be cut or "
            "wrap out of place. On Debian, install fonts-noto-core again."_s;
     QTest::newRow("two packages, and nothing shows Arabic")
         << QList{noto, dejavu} << false
-        << u"Tirvalo cannot read the fonts its texts are laid out in "
+        << u"The fonts Tirvalo's texts are laid out in cannot be read "
            "(/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf, "
            "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf), so some texts may be cut "
            "or wrap out of place. On Debian, install fonts-noto-core and fonts-dejavu-extra "

@@ -383,14 +383,16 @@ void TextsTest::eachDesignKeepsItsOwnLines()
         0.5,
         100,
         0.0,
-        QFont::PreferNoHinting};
+        QFont::PreferNoHinting,
+        {0, 0}};
     static constexpr toolkit::FontFamilies other{{"Noto Sans Arabic", "Tahoma", "Tahoma", "Tahoma"},
                                                  nullptr,
                                                  1.0,
                                                  0.25,
                                                  100,
                                                  0.0,
-                                                 QFont::PreferNoHinting};
+                                                 QFont::PreferNoHinting,
+                                                 {0, 0}};
     static constexpr toolkit::FontFamilies hinted{
         {"Noto Sans Arabic", "DejaVu Sans", "Tahoma", "Tahoma"},
         &toolkit::NotoSansArabicFaces,
@@ -398,7 +400,8 @@ void TextsTest::eachDesignKeepsItsOwnLines()
         0.2,
         100,
         0.0,
-        QFont::PreferFullHinting};
+        QFont::PreferFullHinting,
+        {0, 0}};
     const QFont a = toolkit::makeFont({&tall, 12.0, false});
     const QFont b = toolkit::makeFont({&other, 12.0, false});
     const QFont c = toolkit::makeFont({&hinted, 12.0, false});

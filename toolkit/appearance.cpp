@@ -44,12 +44,18 @@ QHash<QString, Designed> &designedLines()
     return lines;
 }
 
+bool drawnFromFaces(const FontDesign &design)
+{
+    const FaceFamily *faces = design.families->faces;
+    return faces && isLoaded(*faces, design.bold) && isLoaded(LatinFaces, design.bold);
+}
+
 // The families to draw `design` with: its faces where their files are
 // loaded, else the installed families of its named chain.
 QStringList familiesFor(const FontDesign &design)
 {
     const FontFamilies &chain = *design.families;
-    if (chain.faces && isLoaded(*chain.faces, design.bold) && isLoaded(LatinFaces, design.bold))
+    if (drawnFromFaces(design))
         return {QString::fromUtf8(chain.faces->name), QString::fromUtf8(LatinFaces.name)};
     // Only the installed ones: Qt looks up fallbacks for the first family it
     // is given, and for a family that is not there that is a dear
@@ -63,6 +69,18 @@ QStringList familiesFor(const FontDesign &design)
     if (families.isEmpty()) // none installed: let fontconfig choose
         families << QString::fromUtf8(chain.names.front());
     return families;
+}
+
+// A stand-in wider than the faces, narrowed to a little less than their
+// width, as its letters are not all wider than theirs alike.
+void narrowToTheFaces(QFont &font, double facesEms)
+{
+    constexpr double Margin = 0.96;
+    const double target = facesEms * Margin;
+    const qreal ems =
+        QFontMetricsF(font).horizontalAdvance(text(WidthSample)) / QFontInfo(font).pixelSize();
+    if (ems > target)
+        font.setStretch(std::max(50, int(font.stretch() * target / ems)));
 }
 
 } // namespace
@@ -81,6 +99,8 @@ QFont makeFont(const FontDesign &design)
         f.setStretch(chain.standInStretch);
         if (chain.standInWordSpacing != 0)
             f.setWordSpacing(chain.standInWordSpacing * QFontInfo(f).pixelSize());
+        if (!drawnFromFaces(design))
+            narrowToTheFaces(f, chain.sampleEms[design.bold]);
     }
     designedLines().insert(designKey(f), {&chain});
     return f;

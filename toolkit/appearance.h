@@ -60,6 +60,9 @@ enum class Border { None, FlatSingle, Sunken3D };
 // than keeps a hamza clear of its lam, and the spaces between words.
 // The hinting is the one that keeps the stand-in's marks apart from their
 // letters at the sizes the family is used at.
+// Where the faces' files are missing, a stand-in of the desktop's is
+// narrowed further until WidthSample is no wider than in the face, so that
+// the texts still fit their controls.
 struct FontFamilies {
     std::array<const char *, 4> names;
     const FaceFamily *faces;
@@ -67,7 +70,10 @@ struct FontFamilies {
     int standInStretch;        // percent
     double standInWordSpacing; // ems
     QFont::HintingPreference hinting;
+    std::array<double, 2> sampleEms; // WidthSample in the faces, regular and bold
 };
+inline constexpr std::string_view WidthSample =
+    "قم بإختيار ما تشعر به بصدق من بين الأختبارات العشرون المعروضة";
 // The face that draws what the Arabic faces lack.
 inline constexpr const FaceFamily &LatinFaces = DejaVuSansCondensedFaces;
 
@@ -87,7 +93,8 @@ inline constexpr FontFamilies MsSansSerif{
     0.24,
     100,
     0.0,
-    QFont::PreferNoHinting};
+    QFont::PreferNoHinting,
+    {26.13, 28.75}};
 inline constexpr FontFamilies MsSansSerifBold{
     {"MS Sans Serif", "Noto Kufi Arabic", "DejaVu Sans Condensed", "Tahoma"},
     &NotoKufiArabicFaces,
@@ -95,7 +102,8 @@ inline constexpr FontFamilies MsSansSerifBold{
     0.24,
     100,
     0.0,
-    QFont::PreferVerticalHinting};
+    QFont::PreferVerticalHinting,
+    {28.29, 31.61}};
 inline constexpr FontFamilies SimplifiedArabic{
     {"Simplified Arabic", "Noto Sans Arabic", "DejaVu Sans Condensed", "Tahoma"},
     &NotoSansArabicFaces,
@@ -103,7 +111,8 @@ inline constexpr FontFamilies SimplifiedArabic{
     0.49,
     85,
     -0.075,
-    QFont::PreferFullHinting};
+    QFont::PreferFullHinting,
+    {21.95, 23.9}};
 
 struct FontDesign {
     const FontFamilies *families;

@@ -212,3 +212,14 @@ def dismiss_farewell(xserver, program, timeout=TIMEOUT, before=None):
     xserver.focus(box)
     xserver.key('Return')
     return program.wait(timeout)
+
+
+def hiding(*folders):
+    """A command prefix that runs a program with `folders` empty, as on a
+    machine without the packages that fill them: a private mount namespace
+    that the program alone sees."""
+    script = ('while [ "$1" != -- ]; do mount -t tmpfs -o ro tmpfs "$1"; shift; done; '
+              'shift; exec "$@"')
+    as_root = [] if os.geteuid() == 0 else ['--map-root-user']
+    return ('unshare', '--mount', '--propagation', 'private', *as_root, 'sh', '-c', script,
+            'sh', *folders, '--')
