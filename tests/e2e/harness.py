@@ -214,12 +214,9 @@ def dismiss_farewell(xserver, program, timeout=TIMEOUT, before=None):
     return program.wait(timeout)
 
 
-def hiding(*folders):
+
+def without_folders(*folders):
     """A command prefix that runs a program with `folders` empty, as on a
-    machine without the packages that fill them: a private mount namespace
-    that the program alone sees."""
-    script = ('while [ "$1" != -- ]; do mount -t tmpfs -o ro tmpfs "$1"; shift; done; '
-              'shift; exec "$@"')
-    as_root = [] if os.geteuid() == 0 else ['--map-root-user']
-    return ('unshare', '--mount', '--propagation', 'private', *as_root, 'sh', '-c', script,
-            'sh', *folders, '--')
+    machine without the packages that fill them (tests/without_folders)."""
+    return (os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'without_folders'),
+            *folders, '--')

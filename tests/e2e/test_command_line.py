@@ -5,16 +5,33 @@ scale factor it cannot use, it says that instead. None of it ends in a crash
 or a hang."""
 
 import os
+import shutil
 import subprocess
 import tempfile
 import unittest
 
-from harness import main, Program, without_wayland_plugin
+from harness import main, Program, without_folders, without_wayland_plugin
 from layout import MAIN_SIZE
 from waits import wait_for
 from xserver import WindowManager, XServer
 
 BINARY = os.environ['TIRVALO_BINARY']
+NOTO = '/usr/share/fonts/truetype/noto'
+DEJAVU = '/usr/share/fonts/truetype/dejavu'
+FONTS_UNREADABLE = "tirvalo: the fonts Tirvalo's texts are laid out in cannot be read"
+NO_ARABIC = 'No installed font can show Arabic'
+
+
+def fontconfig_of(folder, *fonts):
+    """A fontconfig configuration in `folder` that sees `fonts` alone,
+    copied there (their own folders may be hidden from the program)."""
+    for font in fonts:
+        shutil.copy(font, folder)
+    config = os.path.join(folder, 'fonts.conf')
+    with open(config, 'w') as f:
+        f.write(f'<?xml version="1.0"?>\n<fontconfig><dir>{folder}</dir>'
+                f'<cachedir>{folder}/cache</cachedir></fontconfig>\n')
+    return config
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'command-line-artifacts')
 
 
@@ -89,16 +106,14 @@ class CommandLine(unittest.TestCase):
                                '"wayland" is not installed (Debian package qt6-wayland).')
 
     def test_no_arabic_font(self):
-        warning = 'tirvalo: no installed font can show Arabic'
+        # Neither the faces nor any other font with Arabic.
         with tempfile.TemporaryDirectory() as empty:
-            config = os.path.join(empty, 'fonts.conf')
-            with open(config, 'w') as f:
-                f.write(f'<?xml version="1.0"?>\n<fontconfig><dir>{empty}</dir>'
-                        f'<cachedir>{empty}/cache</cachedir></fontconfig>\n')
-            without = started(FONTCONFIG_FILE=config)
-        self.assertEqual(without.count(warning), 1, without)
+            without = started(without_folders(NOTO, DEJAVU),
+                              FONTCONFIG_FILE=fontconfig_of(empty))
+        self.assertEqual(without.count(FONTS_UNREADABLE), 1, without)
+        self.assertEqual(without.count(NO_ARABIC), 1, without)
         self.assertIn('on Debian, fonts-noto-core.', without)
-        self.assertNotIn(warning, started())
+        self.assertNotIn('tirvalo:', started())
 
 
 class UnusableScaleFactor(unittest.TestCase):
@@ -150,42 +165,54 @@ class LostDisplay(unittest.TestCase):
         self.assertNotIn('LeakSanitizer', program.output[1])
 
 
-class NoArabicFontOnADesktop(unittest.TestCase):
-    def test_a_box_says_so_and_then_the_window_opens(self):
-        # Only DejaVu Serif, which has no Arabic: someone who started the
-        # program from a menu sees the warning too.
-        with tempfile.TemporaryDirectory() as fonts:
-            os.symlink('/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf',
-                       os.path.join(fonts, 'DejaVuSerif.ttf'))
-            config = os.path.join(fonts, 'fonts.conf')
-            with open(config, 'w') as f:
-                f.write(f'<?xml version="1.0"?>\n<fontconfig><dir>{fonts}</dir>'
-                        f'<cachedir>{fonts}/cache</cachedir></fontconfig>\n')
+class FontsMissingOnADesktop(unittest.TestCase):
+    """Someone who started the program from a menu sees what is missing of
+    the fonts in a box, before the window, which then opens all the same."""
+
+    def box_then_window(self, hidden, *fonts):
+        with tempfile.TemporaryDirectory() as folder:
+            config = fontconfig_of(folder, *fonts)
             x = XServer()
             self.addCleanup(x.stop)
-            with tempfile.TemporaryFile('w+') as err:
-                program = subprocess.Popen([BINARY], env=dict(x.env(), FONTCONFIG_FILE=config),
-                                           stdout=subprocess.DEVNULL, stderr=err)
-                self.addCleanup(program.wait)
-                self.addCleanup(program.kill)
-                box = x.window('^Tirvalo$', 60)
-                x.screenshot(os.path.join(ARTIFACTS, 'no-arabic-font-box.png'))
-                self.assertEqual(x.windows('^ +Tirvalo '), [])  # the window waits for OK
-                x.focus(box)
-                x.key('Return')
-                x.window('^ +Tirvalo ', 30)
-                err.seek(0)
-                self.assertEqual(err.read().count('tirvalo: no installed font can show Arabic'),
-                                 1)
+            program = Program(BINARY, x, prefix=without_folders(*hidden),
+                              env={'FONTCONFIG_FILE': config}, accessible=False)
+            self.addCleanup(program.kill)
+            self.assertEqual(x.name_of(program.main), 'Tirvalo')  # the box, not the window
+            name = os.path.basename(hidden[-1])
+            x.screenshot(os.path.join(ARTIFACTS, f'without-{name}-box.png'))
+            x.focus(program.main)
+            x.key('Return')
+            x.window('^ +Tirvalo ', 30)
+            x.screenshot(os.path.join(ARTIFACTS, f'without-{name}-window.png'))
+            program.kill()
+            return program.output[1]
+
+    def test_without_the_noto_faces(self):
+        # DejaVu Sans the only Arabic font: the box names Noto's files and
+        # package; the window's texts then fit (texts_without_faces).
+        said = self.box_then_window([NOTO], os.path.join(DEJAVU, 'DejaVuSans.ttf'),
+                                    os.path.join(DEJAVU, 'DejaVuSansCondensed.ttf'),
+                                    os.path.join(DEJAVU, 'DejaVuSansCondensed-Bold.ttf'))
+        self.assertEqual(said.count(FONTS_UNREADABLE), 1, said)
+        self.assertIn(f'({NOTO}/NotoSansArabic-Regular.ttf, {NOTO}/NotoSansArabic-Bold.ttf, '
+                      f'{NOTO}/NotoKufiArabic-Bold.ttf)', said)
+        self.assertIn('On Debian, install fonts-noto-core again.', said)
+        self.assertNotIn(NO_ARABIC, said)
+
+    def test_without_any_arabic_font(self):
+        # DejaVu Serif alone, which has no Arabic.
+        said = self.box_then_window([NOTO, DEJAVU], os.path.join(DEJAVU, 'DejaVuSerif.ttf'))
+        self.assertEqual(said.count(FONTS_UNREADABLE), 1, said)
+        self.assertEqual(said.count(NO_ARABIC), 1, said)
 
 
-def started(**env):
+def started(prefix=(), **env):
     """What the program says on standard error until its first window (the
     main window, or a box before it) shows."""
     x = XServer()
     try:
         with tempfile.TemporaryFile('w+') as err:
-            process = subprocess.Popen([BINARY], env=dict(x.env(), **env),
+            process = subprocess.Popen([*prefix, BINARY], env=dict(x.env(), **env),
                                        stdout=subprocess.DEVNULL, stderr=err, text=True)
             try:
                 wait_for('a window', lambda: process.poll() is not None or x.windows('Tirvalo'),
