@@ -1,0 +1,80 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Whatever fonts the desktop has, the program draws the same windows: its
+faces come from their files, never from whichever installed font is most
+like them. Both windows and both boxes are shown with the machine's fonts
+and again with about two thousand more (Debian's fonts-noto-extra, which
+holds condensed and semi-condensed Noto Sans Arabic), and compared pixel
+for pixel."""
+
+import os
+import subprocess
+import unittest
+
+from harness import main, Program
+from layout import DIAGNOSE, SOURCE
+from texts import FAREWELL_TITLE, INCOMPLETE_TITLE
+from xserver import XServer
+
+BINARY = os.environ['TIRVALO_BINARY']
+ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'font-sets-artifacts')
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools')
+CREDITS_TITLE = '^Form2$'
+
+
+def font_count(env):
+    listed = subprocess.run(['fc-list'], env=env, capture_output=True, text=True, check=True)
+    return len(listed.stdout.splitlines())
+
+
+class FontSets(unittest.TestCase):
+    def shots(self, name, env):
+        """The screen with the main window, the incomplete box, the credits
+        and the farewell box, each in turn; no window manager moves them."""
+        x = XServer()
+        self.addCleanup(x.stop)
+        app = Program(BINARY, x, env=env, accessible=False)
+        self.addCleanup(app.kill)
+        shots = []
+
+        def shot(state):
+            path = os.path.join(ARTIFACTS, f'{name}-{state}.png')
+            x.screenshot(path)
+            shots.append(path)
+
+        shot('window')
+        app.click_twips(*DIAGNOSE)
+        box = x.window(INCOMPLETE_TITLE)
+        shot('incomplete')
+        x.focus(box)
+        x.key('Return')
+        x.gone(INCOMPLETE_TITLE)
+        app.click_twips(*SOURCE)
+        credits = x.window(CREDITS_TITLE)
+        shot('credits')
+        x.focus(credits)
+        x.key('Escape')
+        x.gone(CREDITS_TITLE)
+        x.focus(app.main)
+        x.key('Escape')
+        x.window(FAREWELL_TITLE)
+        shot('farewell')
+        app.kill()
+        return shots
+
+    def test_two_thousand_more_faces_change_nothing(self):
+        config = subprocess.run([os.path.join(TOOLS, 'font-packages'), 'fonts-noto-core',
+                                 'fonts-noto-extra'], capture_output=True, text=True,
+                                check=True).stdout.strip()
+        more = dict(os.environ, FONTCONFIG_FILE=config)
+        self.assertGreater(font_count(more), font_count(os.environ) + 1000)
+        machine = self.shots('machine', {})
+        extra = self.shots('noto-extra', {'FONTCONFIG_FILE': config})
+        for one, other in zip(machine, extra):
+            with self.subTest(os.path.basename(one)):
+                compared = subprocess.run(['compare', '-metric', 'AE', one, other, 'null:'],
+                                          capture_output=True, text=True)
+                self.assertEqual(compared.stderr.strip(), '0', f'{one} and {other} differ')
+
+
+if __name__ == '__main__':
+    main('the font-set tests')
