@@ -70,6 +70,7 @@ int main(int argc, char **argv)
     using namespace forms::form1;
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    toolkit::loadFaces(toolkit::fontFolder()); // the faces the program draws with
     QApplication::setFont(makeFont(DialogFont));
     QWidget window(nullptr, bench::MainWindowFlags);
     window.setWindowTitle(u"Tirvalo"_s);

@@ -48,6 +48,8 @@ private slots:
     void brokenFilesAreRefused();
     void standInsAreNarrowedToTheFacesWidth_data();
     void standInsAreNarrowedToTheFacesWidth();
+    void pixelSizesAreQtsOwn_data();
+    void pixelSizesAreQtsOwn();
 };
 
 void FacesTest::missingFilesAreNamed()
@@ -179,6 +181,22 @@ void FacesTest::standInsAreNarrowedToTheFacesWidth()
         QVERIFY2(std::abs(ems - expected) < 0.02 * expected,
                  qPrintable(u"%1 ems at %2 pt"_s.arg(ems).arg(points)));
     }
+}
+
+void FacesTest::pixelSizesAreQtsOwn_data()
+{
+    QTest::addColumn<double>("points");
+    for (const double points : {8.0, 9.75, 12.0, 14.25, 7.5, 10.0})
+        QTest::addRow("%g pt", points) << points;
+}
+
+void FacesTest::pixelSizesAreQtsOwn()
+{
+    // Worked out without resolving a font, as Qt resolves it.
+    QFETCH(double, points);
+    QFont font(u"Tirvalo Noto Sans Arabic"_s);
+    font.setPointSizeF(points);
+    QCOMPARE(toolkit::pixelSizeOf(points), QFontInfo(font).pixelSize());
 }
 
 int main(int argc, char **argv)

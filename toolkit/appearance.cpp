@@ -7,8 +7,10 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPushButton>
+#include <QScreen>
 
 namespace toolkit {
 
@@ -33,10 +35,10 @@ const QStringList &installedFamilies()
 }
 
 // The designed family of every font makeFont gave, by its design key, and
-// its size in pixels once asked for.
+// its size in pixels.
 struct Designed {
     const FontFamilies *families;
-    qreal pixelSize = -1;
+    int pixelSize;
 };
 QHash<QString, Designed> &designedLines()
 {
@@ -98,12 +100,23 @@ QFont makeFont(const FontDesign &design)
     if (f.families().first() != QString::fromUtf8(chain.names.front())) {
         f.setStretch(chain.standInStretch);
         if (chain.standInWordSpacing != 0)
-            f.setWordSpacing(chain.standInWordSpacing * QFontInfo(f).pixelSize());
+            f.setWordSpacing(chain.standInWordSpacing * pixelSizeOf(design.pointSize));
         if (!drawnFromFaces(design))
             narrowToTheFaces(f, chain.sampleEms[design.bold]);
     }
-    designedLines().insert(designKey(f), {&chain});
+    designedLines().insert(designKey(f), {&chain, pixelSizeOf(design.pointSize)});
     return f;
+}
+
+int pixelSizeOf(double points)
+{
+    // As Qt works it out for a font of that point size (qt_defaultDpiY,
+    // then its rounding), so that no font is resolved just to learn it.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int dpi = QCoreApplication::testAttribute(Qt::AA_Use96Dpi) ? 96
+                    : screen ? qRound(screen->logicalDotsPerInchY())
+                             : 100;
+    return qRound(std::floor(points * dpi / 72 * 100 + 0.5) / 100);
 }
 
 QString designKey(const QFont &font)
@@ -121,8 +134,6 @@ TextLine designedLine(const QFont &font)
         const QFontMetricsF metrics(font);
         return {metrics.ascent(), metrics.lineSpacing()};
     }
-    if (designed->pixelSize < 0)
-        designed->pixelSize = QFontInfo(font).pixelSize();
     const qreal size = designed->pixelSize;
     const FontFamilies &families = *designed->families;
     return {std::round(families.ascent * size),

@@ -122,6 +122,8 @@ struct FontDesign {
 
 inline constexpr FontDesign DialogFont{&MsSansSerif, 8.0, false};
 QFont makeFont(const FontDesign &design);
+// The size in pixels of a font of `points`, as Qt gives it on this display.
+int pixelSizeOf(double points);
 // What tells apart the fonts makeFont gives: every family of the chain, the
 // size, weight and stretch, and the hinting.
 QString designKey(const QFont &font);

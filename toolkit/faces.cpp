@@ -181,10 +181,10 @@ QByteArray renamedFace(const QByteArray &sfnt, const QString &family)
     return renamed;
 }
 
-void loadFaces(const QString &folder)
+void loadFaces(const QString &folder, std::span<const FaceFamily *const> families)
 {
     missing().clear();
-    for (const FaceFamily *family : FaceFamilies) {
+    for (const FaceFamily *family : families) {
         for (const char *file : {family->regular, family->bold}) {
             if (!file || loadedFiles().contains(QString::fromUtf8(file)))
                 continue;

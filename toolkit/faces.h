@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <span>
+
 namespace toolkit {
 
 // A family by its files, below the font folder, and the Debian package that
@@ -36,9 +38,9 @@ inline constexpr const FaceFamily *FaceFamilies[] = {&NotoSansArabicFaces, &Noto
 // tirvalo.exe copied alone is complete; elsewhere Debian's font folder.
 QString fontFolder();
 
-// Loads every file of FaceFamilies from `folder`, once per run; what is
+// Loads every file of `families` from `folder`, once per run; what is
 // missing or unreadable is listed by missingFaces() instead.
-void loadFaces(const QString &folder);
+void loadFaces(const QString &folder, std::span<const FaceFamily *const> families = FaceFamilies);
 // Whether the family's file of that weight is loaded.
 bool isLoaded(const FaceFamily &family, bool bold);
 

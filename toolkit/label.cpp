@@ -134,6 +134,9 @@ void Label::paintEvent(QPaintEvent *)
     // instructions out of their label.
     QPainter painter(this);
     drawFrame(&painter);
+    // Nothing to lay out: an empty verdict does not resolve its font.
+    if (text().isEmpty())
+        return;
     QTextLayout layout(text(), font());
     layOutCaption(layout);
     painter.setPen(
