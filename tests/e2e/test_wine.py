@@ -216,18 +216,40 @@ class WindowsBuild(unittest.TestCase):
                 else:
                     self.uninstall_by_hand(language, uninstall_caption)
 
-    def page(self, caption, name, timeout=60):
+    def page(self, caption, name, timeout=60, steady=0.5, replaces=None):
         """Waits for the installer's next page (or box) and photographs it."""
         try:
             window = self.x.window(f'^{caption} ?$', timeout)
         except Failure:
             shown = [self.x.name_of(w) for w in self.x.windows('.')]
             raise Failure(f'no window {caption!r}; the windows shown: {shown}') from None
-        time.sleep(1.5)  # drawn
+        return window, self.photograph(window, name, steady, replaces)
+
+    def photograph(self, window, name, steady=0.5, replaces=None):
+        """Photographs `window` once it is drawn: unchanged for `steady`
+        seconds, and unlike `replaces`, the picture of the page it follows
+        in the same window (self.picture after each photograph). A blinking
+        caret is no change."""
+        last, since = [None], [0.0]
+
+        def differ(one, other):
+            if one is None or other is None or len(one) != len(other):
+                return True
+            return sum(a != b for a, b in zip(one, other)) > 3 * 400  # a caret is a few pixels
+
+        def drawn():
+            grab = subprocess.run(['import', '-window', str(window), 'rgb:-'],
+                                  env=self.x.env(), capture_output=True)
+            picture = grab.stdout if grab.returncode == 0 and grab.stdout else None
+            if picture is None or not differ(picture, replaces) or differ(picture, last[0]):
+                last[0], since[0] = picture, time.monotonic()
+                return None
+            return picture if time.monotonic() - since[0] >= steady else None
+        self.picture = wait_for(f'{name} drawn', drawn, 60)
         path = os.path.join(ARTIFACTS, f'{name}.png')
         os.makedirs(ARTIFACTS, exist_ok=True)
         self.x.run('import', '-window', str(window), path)
-        return window, path
+        return path
 
     def box_over(self, window, caption, what):
         """The installer's or uninstaller's message box over its `window`: a
@@ -255,8 +277,10 @@ class WindowsBuild(unittest.TestCase):
         self.x.key(*['Down'] * down, 'Return')
         # Welcome, licence (Agree), scope, folder (Install), finish.
         line_start, line_end = self.sides(language)
+        self.picture = None
         for name in ('welcome', 'licence', 'scope', 'folder'):
-            window, path = self.page(caption, f'installer-{language}-{name}')
+            window, path = self.page(caption, f'installer-{language}-{name}',
+                                     replaces=self.picture)
             if name == 'scope':
                 self.assertEqual(self.ink_side(path), line_start)
             if name != 'welcome':  # a page with a header
@@ -264,8 +288,8 @@ class WindowsBuild(unittest.TestCase):
             self.next_page(window)
         # The files page moves on to the finish page by itself once done.
         wait_for('the install', lambda: self.wine.registry(UNINSTALL_KEY).returncode == 0, 120)
-        time.sleep(2)
-        window, _ = self.page(caption, f'installer-{language}-finish')
+        window, _ = self.page(caption, f'installer-{language}-finish', steady=1.5,
+                              replaces=self.picture)
         self.next_page(window)  # Finish, with "Run Tirvalo" ticked
         self.x.gone(f'^{caption} ?$')
         self.x.window(f'^{re.escape(TITLE)}$', 60)
@@ -344,7 +368,8 @@ class WindowsBuild(unittest.TestCase):
         window, path = self.page(caption, f'uninstaller-{language}-confirm')
         self.assertEqual(self.header_icon_side(path), self.sides(language)[1])
         self.next_page(window)  # Uninstall
-        window, _ = self.page(caption, f'uninstaller-{language}-done', timeout=120)
+        window, _ = self.page(caption, f'uninstaller-{language}-done', timeout=120, steady=1.5,
+                              replaces=self.picture)
         self.next_page(window)  # Close
         wait_for('the program folder removed', lambda: not os.path.exists(folder), 60)
         self.assertNotEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
@@ -428,9 +453,10 @@ class WindowsBuild(unittest.TestCase):
         self.addCleanup(end, wine.spawn('wine', 'cmd', '/c', wine.typed_line(
             *wine.installer(), f'/CurrentUser /D={moved}')))
         caption = '(تنصيب Tirvalo|Tirvalo Setup)'  # in the language of the install there is
+        self.picture = None
         for name in ('welcome', 'licence', 'scope'):
-            self.next_page(self.page(caption, f'move-{name}')[0])
-        folder_page, _ = self.page(caption, 'move-folder')
+            self.next_page(self.page(caption, f'move-{name}', replaces=self.picture)[0])
+        folder_page, _ = self.page(caption, 'move-folder', replaces=self.picture)
 
         def question():
             self.next_page(folder_page)
@@ -538,6 +564,7 @@ class WindowsBuild(unittest.TestCase):
         self.addCleanup(end, opened)
         caption = '(إزالة Tirvalo|Tirvalo Uninstall)'
         window, _ = self.page(caption, 'uninstaller-before-tirvalo')
+        before = self.picture
         # (Not through Program, which would take the uninstaller's window,
         # named Tirvalo too, for the program's.)
         started = wine.spawn('wine', os.path.join(folder, 'tirvalo.exe'))
@@ -552,14 +579,11 @@ class WindowsBuild(unittest.TestCase):
         box = self.box_over(window, caption, 'the request to close Tirvalo')
         # In front of Tirvalo's window, which opened after the uninstaller.
         self.in_front(box)
-        time.sleep(1.5)  # drawn
-        self.x.run('import', '-window', str(box),
-                   os.path.join(ARTIFACTS, 'uninstaller-tirvalo-started.png'))
+        self.photograph(box, 'uninstaller-tirvalo-started')
         self.x.focus(box)
         self.x.key('Escape')  # Cancel
         wait_for('the request gone', lambda: box not in self.x.windows(f'^{caption} ?$'))
-        time.sleep(1.5)  # the last page drawn
-        self.shot('uninstaller-not-completed')
+        self.photograph(window, 'uninstaller-not-completed', steady=1.5, replaces=before)
         self.in_front(window)
         self.x.key('Return')  # Close
         self.assertEqual(opened.wait(60), 2)
