@@ -1,18 +1,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Whatever fonts the desktop has, the program draws the same windows: its
 faces come from their files, never from whichever installed font is most
-like them. Both windows and both boxes are shown with the machine's fonts
-and again with about two thousand more (Debian's fonts-noto-extra, which
-holds condensed and semi-condensed Noto Sans Arabic), and compared pixel
-for pixel."""
+like them. Both windows, a verdict and both boxes are shown with the
+machine's fonts and again with about two thousand more (Debian's
+fonts-noto-extra, which holds condensed and semi-condensed Noto Sans
+Arabic), and compared pixel for pixel."""
 
 import os
 import subprocess
 import unittest
 
 from harness import main, Program
-from layout import DIAGNOSE, SOURCE
+from layout import DIAGNOSE, option_point, SOURCE
+from screen import red_pixels
 from texts import FAREWELL_TITLE, INCOMPLETE_TITLE
+from waits import wait_for
 from xserver import XServer
 
 BINARY = os.environ['TIRVALO_BINARY']
@@ -28,8 +30,9 @@ def font_count(env):
 
 class FontSets(unittest.TestCase):
     def shots(self, name, env):
-        """The screen with the main window, the incomplete box, the credits
-        and the farewell box, each in turn; no window manager moves them."""
+        """The screen with the main window, the incomplete box, the credits,
+        a verdict and the farewell box, each in turn; no window manager
+        moves them."""
         x = XServer()
         self.addCleanup(x.stop)
         app = Program(BINARY, x, env=env, accessible=False)
@@ -54,6 +57,12 @@ class FontSets(unittest.TestCase):
         x.focus(credits)
         x.key('Escape')
         x.gone(CREDITS_TITLE)
+        # Every item "never": good health, the verdict in Noto Kufi Arabic.
+        for item in range(20):
+            app.click_twips(*option_point(item, 1))
+        app.click_twips(*DIAGNOSE)
+        wait_for('the verdict', lambda: red_pixels(x, app) > 50)
+        shot('verdict')
         x.focus(app.main)
         x.key('Escape')
         x.window(FAREWELL_TITLE)
