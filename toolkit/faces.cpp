@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <iterator>
 #include <optional>
 
 namespace toolkit {
