@@ -61,6 +61,7 @@ class Weston:
         wait_for("weston's desktop shell", lambda: 'panel for output' in self.scene())
         # Every request of every client, as weston reads it.
         self.protocol_log = os.path.join(runtime, f'{self.socket}.proto')
+        self._read, self._pointer = 0, {}  # how far pointer_events has read, and what
         self.protocol_reader = subprocess.Popen(
             ['weston-debug', '--output', self.protocol_log, 'proto'], env=self.env())
 
@@ -115,8 +116,28 @@ class Weston:
         # entered its window since the last one.
         self.x.xdotool('mousemove', '--sync', *OUTSIDE)
         self.x.xdotool('mousemove', '--sync', x, y)
+        # The one pause left: weston says nothing of the X events it has
+        # read, and an enter to its own background or panel looks the same
+        # in its protocol as an enter to the window.
         time.sleep(0.2)
+        buttons = self.pointer_events('button')
         self.x.xdotool('click', '1')
+        # Pressed and released where weston says: the window under the
+        # pointer has been told, whatever it makes of it.
+        wait_for('the click delivered', lambda: self.pointer_events('button') >= buttons + 2)
+
+    def pointer_events(self, kind):
+        """How many pointer events of `kind` weston has sent, read on from
+        where the log was last read: it grows long."""
+        with open(self.protocol_log, 'rb') as log:
+            log.seek(self._read)
+            new = log.read()
+        # Whole lines only: the rest is read next time.
+        new = new[:new.rfind(b'\n') + 1]
+        self._read += len(new)
+        for event in re.findall(rb'ev wl_pointer@\d+\.(\w+)\(', new):
+            self._pointer[event.decode()] = self._pointer.get(event.decode(), 0) + 1
+        return self._pointer.get(kind, 0)
 
     def key(self, key):
         self.x.xdotool('key', key)
@@ -178,8 +199,8 @@ class Path:
         except Failure:
             raise Failure(f'no main window; the program said: {self.said()!r}; weston said:\n'
                           f'{self.weston.said()}') from None
-        time.sleep(1)  # settled
         left, top, _, _ = self.client(CAPTION, MAIN_SIZE)
+        self.steady('the main window drawn', left, top, *MAIN_SIZE)
         self.shot('main')
         self.try_to_maximise()
 
@@ -198,7 +219,6 @@ class Path:
                     if not inside(p, credits))
         before = self.pixels(x, y)
         self.weston.click(x, y)
-        time.sleep(0.5)
         self.assertEqual(self.pixels(x, y), before)
         self.assertIn('Form2', self.weston.views())
         self.weston.key('Escape')
@@ -224,9 +244,22 @@ class Path:
         the pointer, which weston draws into the picture, out of the way on
         its panel."""
         self.x.xdotool('mousemove', '--sync', *PANEL)
-        time.sleep(0.3)
-        return self.x.run('import', '-window', 'root', '-crop', f'40x16+{x - 12}+{y - 8}',
-                          '-depth', '8', 'txt:-')
+        return self.steady('the pointer out of the picture', x - 12, y - 8, 40, 16)
+
+    def steady(self, what, left, top, width, height):
+        """A part of the screen once two looks at it a moment apart agree:
+        weston has drawn what it was told."""
+        last = [None]
+
+        def look():
+            now = subprocess.run(['import', '-window', 'root', '-crop',
+                                  f'{width}x{height}+{left}+{top}', '-depth', '8', 'rgb:-'],
+                                 env=self.x.env(), capture_output=True, check=True).stdout
+            same, last[0] = now == last[0], now
+            if not same:
+                time.sleep(0.1)
+            return now if same else None
+        return wait_for(what, look)
 
 
 class ThroughXWayland(Path, unittest.TestCase):
@@ -290,8 +323,8 @@ class NativeWithoutXWayland(Path, unittest.TestCase):
         self.weston.click(right - 40, top + 15)  # the button between _ and X
         wait_for('the maximise undone', lambda: 'unset_maximized()' in self.weston.protocol()
                  .partition('set_maximized()')[2])
-        time.sleep(0.5)
-        self.assertEqual(self.weston.view(CAPTION)[:4], (left, top, right, bottom))
+        wait_for('the window back as it was',
+                 lambda: self.weston.view(CAPTION)[:4] == (left, top, right, bottom))
 
     def transient_for_main(self, title):
         """Whether the program asked for the window to be a child of the main
