@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The program answers --help and --version and takes no other argument, and
-says so; without a usable display, platform plugin or Arabic font, or with a
-scale factor it cannot use, it says that instead. None of it ends in a crash
+says so; without a usable display or platform plugin, without the font
+files it draws with or any Arabic font, or with a scale factor it cannot
+use, it says that instead. None of it ends in a crash
 or a hang."""
 
 import os
@@ -16,6 +17,7 @@ from waits import wait_for
 from xserver import WindowManager, XServer
 
 BINARY = os.environ['TIRVALO_BINARY']
+ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'command-line-artifacts')
 NOTO = '/usr/share/fonts/truetype/noto'
 DEJAVU = '/usr/share/fonts/truetype/dejavu'
 FONTS_UNREADABLE = "tirvalo: the fonts Tirvalo's texts are laid out in cannot be read"
@@ -32,7 +34,6 @@ def fontconfig_of(folder, *fonts):
         f.write(f'<?xml version="1.0"?>\n<fontconfig><dir>{folder}</dir>'
                 f'<cachedir>{folder}/cache</cachedir></fontconfig>\n')
     return config
-ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'command-line-artifacts')
 
 
 def run(args=(), binary=BINARY, **env):
@@ -178,6 +179,7 @@ class FontsMissingOnADesktop(unittest.TestCase):
                               env={'FONTCONFIG_FILE': config}, accessible=False)
             self.addCleanup(program.kill)
             self.assertEqual(x.name_of(program.main), 'Tirvalo')  # the box, not the window
+            self.assertEqual(x.windows('^ +Tirvalo '), [])  # which waits for OK
             name = os.path.basename(hidden[-1])
             x.screenshot(os.path.join(ARTIFACTS, f'without-{name}-box.png'))
             x.focus(program.main)
