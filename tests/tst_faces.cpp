@@ -31,8 +31,8 @@ QByteArray contents(const QString &path)
 
 const QString NotoRegular = u"noto/NotoSansArabic-Regular.ttf"_s;
 
-// Every sign of the texts in one line: the glyphs and their advances show
-// whether a face drew them untouched.
+// Arabic, digits, brackets, signs and Latin letters as the texts have them:
+// their glyphs and advances show whether a face draws them untouched.
 const QString Sample = u"أنت في صحة جيدة. (0) 800 ×600 team@tirvalo.example"_s;
 
 } // namespace
@@ -54,7 +54,8 @@ private slots:
 
 void FacesTest::missingFilesAreNamed()
 {
-    // A folder with the Latin faces alone, as after the Noto package is gone.
+    // The first test: nothing is loaded yet in this process. A folder with
+    // the Latin faces alone, as after the Noto package is gone.
     QTemporaryDir folder;
     QVERIFY(QDir(folder.path()).mkdir(u"dejavu"_s));
     for (const char *file : {toolkit::LatinFaces.regular, toolkit::LatinFaces.bold})
