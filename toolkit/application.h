@@ -6,7 +6,7 @@
 
 namespace toolkit {
 
-// The fonts that lie beside the program, Fusion (which honours every
+// The faces every text is drawn from, Fusion (which honours every
 // colour), the default dialog font, the accessible interfaces, and the
 // language of the forms' texts as the default locale, which screen readers
 // are told. Call once the QApplication exists.
