@@ -52,8 +52,11 @@ class Packaging(unittest.TestCase):
             self.assertIn(needed, depends)
         # Only recommended: on a Wayland desktop without XWayland.
         self.assertEqual(run('dpkg-deb', '-f', deb, 'Recommends').strip(), 'qt6-wayland')
-        # lintian exits non-zero on any error.
-        run('lintian', '--fail-on', 'error', deb)
+        # lintian exits non-zero on any error. Its indexes go in the test's
+        # own folder: it leaves them in TMPDIR.
+        lintian_tmp = os.path.join(self.tmp, 'lintian')
+        os.mkdir(lintian_tmp)
+        run('lintian', '--fail-on', 'error', deb, env=dict(os.environ, TMPDIR=lintian_tmp))
 
         root = os.path.join(self.tmp, 'root')
         run('dpkg-deb', '-x', deb, root)
