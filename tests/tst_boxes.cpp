@@ -5,7 +5,10 @@
 
 using namespace fixture;
 
-enum class CloseMain { Esc, EscOnDiagnose, SpaceOnExit, ReturnOnExit, EnterOnExit, CloseRequest };
+// A button of the main window.
+using Button = toolkit::CommandButton *forms::Form1::*;
+Q_DECLARE_METATYPE(Button)
+
 enum class CloseCredits { Back, Esc, CloseRequest };
 
 class BoxesTest : public WindowFixture {
@@ -53,48 +56,39 @@ void BoxesTest::incompleteAnswersBox()
 
 void BoxesTest::farewellOnEveryCloseRequest_data()
 {
-    QTest::addColumn<CloseMain>("how");
-    QTest::newRow("Esc") << CloseMain::Esc;
-    QTest::newRow("Esc while Diagnose has the focus") << CloseMain::EscOnDiagnose;
-    QTest::newRow("Space on Exit") << CloseMain::SpaceOnExit;
+    // The button given the focus first, if any, and the key pressed; no key
+    // is the window system's close request.
+    QTest::addColumn<Button>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("Esc") << Button() << int(Qt::Key_Escape) << none;
+    QTest::newRow("Esc while Diagnose has the focus")
+        << &forms::Form1::Command1 << int(Qt::Key_Escape) << none;
+    QTest::newRow("Space on Exit") << &forms::Form1::Command3 << int(Qt::Key_Space) << none;
     // A focused button is pressed by Enter too, as on Windows.
-    QTest::newRow("Return on Exit") << CloseMain::ReturnOnExit;
-    QTest::newRow("keypad Enter on Exit") << CloseMain::EnterOnExit;
-    QTest::newRow("close request") << CloseMain::CloseRequest;
+    QTest::newRow("Return on Exit") << &forms::Form1::Command3 << int(Qt::Key_Return) << none;
+    QTest::newRow("keypad Enter on Exit") << &forms::Form1::Command3 << int(Qt::Key_Enter)
+                                          << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("close request") << Button() << 0 << none;
 }
 
 void BoxesTest::farewellOnEveryCloseRequest()
 {
-    QFETCH(CloseMain, how);
+    QFETCH(Button, focused);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
 
     // Run the event loop as the program does; it must end by itself, with 0.
     SeenBox seen;
     dismissNextBox(window.get(), seen);
-    QTimer::singleShot(0, this, [this, how] {
-        switch (how) {
-        case CloseMain::Esc:
-            press(Qt::Key_Escape);
-            break;
-        case CloseMain::EscOnDiagnose:
-            window->Command1->setFocus();
-            press(Qt::Key_Escape);
-            break;
-        case CloseMain::SpaceOnExit:
-            window->Command3->setFocus();
-            press(Qt::Key_Space);
-            break;
-        case CloseMain::ReturnOnExit:
-            window->Command3->setFocus();
-            press(Qt::Key_Return);
-            break;
-        case CloseMain::EnterOnExit:
-            window->Command3->setFocus();
-            press(Qt::Key_Enter, Qt::KeypadModifier);
-            break;
-        case CloseMain::CloseRequest:
+    QTimer::singleShot(0, this, [this, focused, key, modifiers] {
+        if (focused)
+            (window.get()->*focused)->setFocus();
+        if (key)
+            press(Qt::Key(key), modifiers);
+        else
             window->windowHandle()->close();
-            break;
-        }
     });
     // Never hang. The guard ends with this row: left to fire later, its exit
     // would end the next test's modal loops the moment they start.
