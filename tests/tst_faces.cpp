@@ -99,9 +99,9 @@ void FacesTest::renamedFaceDrawsAsItsFile()
 {
     QFETCH(QString, file);
     QFETCH(QString, style);
-    const QByteArray original = contents(toolkit::fontFolder() + file);
-    QVERIFY(!original.isEmpty());
-    const QByteArray renamed = toolkit::renamedFace(original, u"Tirvalo Test Face"_s);
+    const QByteArray asShipped = contents(toolkit::fontFolder() + file);
+    QVERIFY(!asShipped.isEmpty());
+    const QByteArray renamed = toolkit::renamedFace(asShipped, u"Tirvalo Test Face"_s);
     QVERIFY(!renamed.isEmpty());
 
     const int id = QFontDatabase::addApplicationFontFromData(renamed);
@@ -110,7 +110,7 @@ void FacesTest::renamedFaceDrawsAsItsFile()
     QFontDatabase::removeApplicationFont(id);
 
     // Weight and width as the file has them, and the very same glyphs.
-    const QRawFont before(original, 16), after(renamed, 16);
+    const QRawFont before(asShipped, 16), after(renamed, 16);
     QCOMPARE(after.familyName(), u"Tirvalo Test Face"_s);
     QCOMPARE(after.weight(), before.weight());
     QCOMPARE(after.weight() >= QFont::Bold ? u"Bold"_s : u"Normal"_s, style);
