@@ -1,8 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""What the screen shows: its colours in a rectangle, their luminance and
-contrast, and the red of the verdict."""
+"""What the screen shows: its colours in a rectangle, a picture once it
+holds still, their luminance and contrast, and the red of the verdict."""
+
+import subprocess
+import time
 
 from layout import twips, VERDICT_AREA
+from waits import TIMEOUT, wait_for
 
 
 def pixels(xserver, left, top, width, height):
@@ -19,6 +23,30 @@ def pixels(xserver, left, top, width, height):
         x, y = (int(v) for v in where.split(','))
         found[(x, y)] = int(hex_colour, 16)
     return found
+
+
+def still_picture(xserver, what, source, steady=0.0, unlike=None, tolerance=0,
+                  timeout=TIMEOUT):
+    """The raw pixels of `source` (`import` arguments: a window, or the root
+    and a crop) once the picture holds still: alike for `steady` seconds, in
+    two looks at least, and unlike `unlike`. Two pictures are alike when at
+    most `tolerance` bytes differ (a blinking caret)."""
+    def differ(one, other):
+        if one is None or other is None or len(one) != len(other):
+            return True
+        return sum(a != b for a, b in zip(one, other)) > tolerance
+
+    last, since = [None], [0.0]
+
+    def look():
+        grab = subprocess.run(['import', *source, 'rgb:-'], env=xserver.env(),
+                              capture_output=True)
+        picture = grab.stdout if grab.returncode == 0 and grab.stdout else None
+        if picture is None or not differ(picture, unlike) or differ(picture, last[0]):
+            last[0], since[0] = picture, time.monotonic()
+            return None
+        return picture if time.monotonic() - since[0] >= steady else None
+    return wait_for(what, look, timeout)
 
 
 def luminance(rgb):

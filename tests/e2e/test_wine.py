@@ -16,12 +16,11 @@ import shutil
 import struct
 import subprocess
 import tempfile
-import time
 import unittest
 
 from harness import dismiss_farewell, main, Program
 from layout import DIAGNOSE, MAIN_SIZE, option_point
-from screen import pixels, red_pixels
+from screen import pixels, red_pixels, still_picture
 from waits import end, Failure, wait_for
 from xserver import WindowManager, XServer
 from texts import CAPTION as TITLE, FAREWELL_TITLE, INCOMPLETE_TITLE
@@ -230,22 +229,10 @@ class WindowsBuild(unittest.TestCase):
         seconds, and unlike `replaces`, the picture of the page it follows
         in the same window (self.picture after each photograph). A blinking
         caret is no change."""
-        last, since = [None], [0.0]
-
-        def differ(one, other):
-            if one is None or other is None or len(one) != len(other):
-                return True
-            return sum(a != b for a, b in zip(one, other)) > 3 * 400  # a caret is a few pixels
-
-        def drawn():
-            grab = subprocess.run(['import', '-window', str(window), 'rgb:-'],
-                                  env=self.x.env(), capture_output=True)
-            picture = grab.stdout if grab.returncode == 0 and grab.stdout else None
-            if picture is None or not differ(picture, replaces) or differ(picture, last[0]):
-                last[0], since[0] = picture, time.monotonic()
-                return None
-            return picture if time.monotonic() - since[0] >= steady else None
-        self.picture = wait_for(f'{name} drawn', drawn, 60)
+        self.picture = still_picture(self.x, f'{name} drawn', ['-window', str(window)],
+                                     steady, unlike=replaces,
+                                     tolerance=3 * 400,  # a caret is a few pixels
+                                     timeout=60)
         path = os.path.join(ARTIFACTS, f'{name}.png')
         os.makedirs(ARTIFACTS, exist_ok=True)
         self.x.run('import', '-window', str(window), path)
