@@ -14,6 +14,7 @@ import unittest
 
 from harness import main, without_wayland_plugin
 from layout import MAIN_SIZE, option_point, SOURCE, twips
+from screen import still_picture
 from waits import end, Failure, wait_for
 from xserver import XServer
 from texts import CAPTION, FAREWELL_TITLE
@@ -199,8 +200,11 @@ class Path:
         except Failure:
             raise Failure(f'no main window; the program said: {self.said()!r}; weston said:\n'
                           f'{self.weston.said()}') from None
+        # Drawn is not yet ready: a click soon after the first frame is
+        # lost now and then, and nothing the test can see tells when the
+        # window takes clicks.
+        time.sleep(1)
         left, top, _, _ = self.client(CAPTION, MAIN_SIZE)
-        self.steady('the main window drawn', left, top, *MAIN_SIZE)
         self.shot('main')
         self.try_to_maximise()
 
@@ -247,19 +251,10 @@ class Path:
         return self.steady('the pointer out of the picture', x - 12, y - 8, 40, 16)
 
     def steady(self, what, left, top, width, height):
-        """A part of the screen once two looks at it a moment apart agree:
-        weston has drawn what it was told."""
-        last = [None]
-
-        def look():
-            now = subprocess.run(['import', '-window', 'root', '-crop',
-                                  f'{width}x{height}+{left}+{top}', '-depth', '8', 'rgb:-'],
-                                 env=self.x.env(), capture_output=True, check=True).stdout
-            same, last[0] = now == last[0], now
-            if not same:
-                time.sleep(0.1)
-            return now if same else None
-        return wait_for(what, look)
+        """A part of the screen once two looks at it agree: weston has drawn
+        what it was told."""
+        return still_picture(self.x, what, ['-window', 'root', '-crop',
+                                            f'{width}x{height}+{left}+{top}', '-depth', '8'])
 
 
 class ThroughXWayland(Path, unittest.TestCase):
