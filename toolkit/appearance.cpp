@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
@@ -54,10 +53,10 @@ bool drawnFromFaces(const FontDesign &design)
 
 // The families to draw `design` with: its faces where their files are
 // loaded, else the installed families of its named chain.
-QStringList familiesFor(const FontDesign &design)
+QStringList familiesFor(const FontDesign &design, bool fromFaces)
 {
     const FontFamilies &chain = *design.families;
-    if (drawnFromFaces(design))
+    if (fromFaces)
         return {QString::fromUtf8(chain.faces->name), QString::fromUtf8(LatinFaces.name)};
     // Only the installed ones: Qt looks up fallbacks for the first family it
     // is given, and for a family that is not there that is a dear
@@ -75,12 +74,11 @@ QStringList familiesFor(const FontDesign &design)
 
 // A stand-in wider than the faces, narrowed to a little less than their
 // width, as its letters are not all wider than theirs alike.
-void narrowToTheFaces(QFont &font, double facesEms)
+void narrowToTheFaces(QFont &font, double facesEms, int pixelSize)
 {
     constexpr double Margin = 0.96;
     const double target = facesEms * Margin;
-    const qreal ems =
-        QFontMetricsF(font).horizontalAdvance(text(WidthSample)) / QFontInfo(font).pixelSize();
+    const qreal ems = QFontMetricsF(font).horizontalAdvance(text(WidthSample)) / pixelSize;
     if (ems > target)
         font.setStretch(std::max(50, int(font.stretch() * target / ems)));
 }
@@ -90,8 +88,10 @@ void narrowToTheFaces(QFont &font, double facesEms)
 QFont makeFont(const FontDesign &design)
 {
     const FontFamilies &chain = *design.families;
+    const bool fromFaces = drawnFromFaces(design);
+    const int pixelSize = pixelSizeOf(design.pointSize);
     QFont f;
-    f.setFamilies(familiesFor(design));
+    f.setFamilies(familiesFor(design, fromFaces));
     f.setPointSizeF(design.pointSize);
     f.setBold(design.bold);
     // Everything that picks the face before anything resolves it, so that
@@ -100,11 +100,11 @@ QFont makeFont(const FontDesign &design)
     if (f.families().first() != QString::fromUtf8(chain.names.front())) {
         f.setStretch(chain.standInStretch);
         if (chain.standInWordSpacing != 0)
-            f.setWordSpacing(chain.standInWordSpacing * pixelSizeOf(design.pointSize));
-        if (!drawnFromFaces(design))
-            narrowToTheFaces(f, chain.sampleEms[design.bold]);
+            f.setWordSpacing(chain.standInWordSpacing * pixelSize);
+        if (!fromFaces)
+            narrowToTheFaces(f, chain.sampleEms[design.bold], pixelSize);
     }
-    designedLines().insert(designKey(f), {&chain, pixelSizeOf(design.pointSize)});
+    designedLines().insert(designKey(f), {&chain, pixelSize});
     return f;
 }
 
