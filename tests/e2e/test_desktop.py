@@ -5,7 +5,6 @@ read with xprop, requests made with wmctrl, and looks read off screenshots."""
 
 import collections
 import os
-import time
 import unittest
 
 from harness import dismiss_farewell, main, Program
@@ -53,12 +52,19 @@ class Desktop:
         self.assertFalse(functions & MWM_FUNC_MAXIMIZE)
         self.assertTrue(functions & MWM_FUNC_RESIZE)
 
-        self.x.run('wmctrl', '-i', '-r', str(self.app.main), '-b',
-                   'add,maximized_vert,maximized_horz')
-        time.sleep(1)  # what the manager and the program make of it
-        wait_for('the window at its own size',
-                 lambda: self.x.geometry(self.app.main)[2:] == MAIN_SIZE)
-        self.assertNotIn('MAXIMIZED', self.state(self.app.main))
+        window = str(self.app.main)
+        self.x.run('wmctrl', '-i', '-r', window, '-b', 'add,maximized_vert,maximized_horz')
+        # A manager that refuses says nothing, so a second request marks
+        # the point: managers take requests in turn, and once the mark is
+        # set the first has been dealt with, granted (openbox) or not (IceWM).
+        self.x.run('wmctrl', '-i', '-r', window, '-b', 'add,above')
+        wait_for('the manager to take both requests',
+                 lambda: '_NET_WM_STATE_ABOVE' in self.state(self.app.main))
+        wait_for('the window back at its own size', lambda: 'MAXIMIZED' not in self.state(
+            self.app.main) and self.x.geometry(self.app.main)[2:] == MAIN_SIZE)
+        self.x.run('wmctrl', '-i', '-r', window, '-b', 'remove,above')
+        wait_for('the mark taken away',
+                 lambda: '_NET_WM_STATE_ABOVE' not in self.state(self.app.main))
         self.shot('after-maximise')
 
         self.x.run('wmctrl', '-i', '-r', str(self.app.main), '-e', '0,-1,-1,900,650')

@@ -5,11 +5,11 @@ meets on real desktops."""
 import ctypes
 import ctypes.util
 import os
+import re
 import signal
 import subprocess
-import time
 
-from waits import Failure, TIMEOUT, wait_for
+from waits import Failure, TIMEOUT, end, wait_for
 
 
 class XServer:
@@ -168,7 +168,25 @@ class WindowManager:
             return 'window id' in out and '_NET_CURRENT_DESKTOP(CARDINAL)' in out and \
                 '_NET_CLIENT_LIST(WINDOW)' in out
         wait_for(f'{name} to manage the screen', managing)
-        time.sleep(0.5)
+        self._manage_a_probe()
+
+    def _manage_a_probe(self):
+        # Even then a window mapped too soon can be dropped: the manager is
+        # ready once a window it was shown is on its list of clients.
+        probe = subprocess.Popen(['xmessage', '-title', 'tirvalo-manager-probe', 'probe'],
+                                 env=self.x.env(), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        try:
+            window = self.x.window('^tirvalo-manager-probe$')
+            wait_for(f'{self.name} to manage a window', lambda: hex(window) in self.clients())
+        finally:
+            end(probe)
+        wait_for(f'{self.name} to let a window go', lambda: hex(window) not in self.clients())
+
+    def clients(self):
+        """The windows on the manager's list of clients, as xprop shows them."""
+        out = self.x.run('xprop', '-root', '_NET_CLIENT_LIST', check=False)
+        return re.findall(r'0x[0-9a-f]+', out)
 
     def stop(self):
         # icewm-session starts the manager and its task bar as children.
