@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -15,9 +16,13 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#endif
+#ifdef TIRVALO_HAVE_WAYLAND
+#include <wayland-client.h>
 #endif
 
 namespace startup {
@@ -177,6 +182,83 @@ void refuseUnusableScales()
     }
 }
 
+QByteArray platformFor(const Desktop &desktop)
+{
+    if (desktop.x11 && desktop.wayland)
+        return !desktop.gnome && desktop.scale >= 2 ? "wayland;xcb" : "xcb;wayland";
+    if (desktop.x11)
+        return "xcb";
+    if (desktop.wayland)
+        return "wayland";
+    return {};
+}
+
+Desktop sessionDesktop()
+{
+    Desktop desktop;
+    desktop.x11 = isSet("DISPLAY");
+    desktop.wayland = isSet("WAYLAND_DISPLAY");
+    // A list, "ubuntu:GNOME" on Ubuntu's.
+    desktop.gnome = qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+                        .split(u':')
+                        .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+    return desktop;
+}
+
+int waylandScale()
+{
+#ifdef TIRVALO_HAVE_WAYLAND
+    wl_display *display = wl_display_connect(nullptr);
+    if (!display)
+        return 0;
+    struct Outputs {
+        std::vector<wl_output *> bound;
+        int scale = 0;
+    } outputs;
+    static const wl_output_listener outputListener = {
+        .geometry = [](void *, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t,
+                       const char *, const char *, int32_t) {},
+        .mode = [](void *, wl_output *, uint32_t, int32_t, int32_t, int32_t) {},
+        .done = [](void *, wl_output *) {},
+        .scale =
+            [](void *data, wl_output *, int32_t factor) {
+                auto *outputs = static_cast<Outputs *>(data);
+                outputs->scale = std::max(outputs->scale, static_cast<int>(factor));
+            },
+        .name = [](void *, wl_output *, const char *) {},
+        .description = [](void *, wl_output *, const char *) {},
+    };
+    static const wl_registry_listener registryListener = {
+        .global =
+            [](void *data, wl_registry *registry, uint32_t name, const char *interface,
+               uint32_t version) {
+                // Version 2 is the first to tell the scale; asking for no
+                // more keeps the events to those the listener has.
+                if (std::strcmp(interface, wl_output_interface.name) != 0 || version < 2)
+                    return;
+                auto *outputs = static_cast<Outputs *>(data);
+                auto *output = static_cast<wl_output *>(
+                    wl_registry_bind(registry, name, &wl_output_interface, 2));
+                outputs->bound.push_back(output);
+                outputs->scale = std::max(outputs->scale, 1); // until it says otherwise
+                wl_output_add_listener(output, &outputListener, outputs);
+            },
+        .global_remove = [](void *, wl_registry *, uint32_t) {},
+    };
+    wl_registry *registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &registryListener, &outputs);
+    // The first round trip lists the outputs, the second brings their scales.
+    const bool answered = wl_display_roundtrip(display) >= 0 && wl_display_roundtrip(display) >= 0;
+    for (wl_output *output : outputs.bound)
+        wl_output_destroy(output);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return answered ? outputs.scale : 0;
+#else
+    return 0;
+#endif
+}
+
 void choosePlatform()
 {
     if (isSet("QT_QPA_PLATFORM"))
@@ -184,14 +266,13 @@ void choosePlatform()
 #ifdef Q_OS_WIN
     qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
 #else
-    // Through XWayland where it is there: X11 lets the window manager centre
-    // the credits, keep the boxes over their window and draw its own title
-    // bar, and needs no plugin beyond Qt's own. Natively on a Wayland without
-    // XWayland (and when XWayland does not answer).
-    if (isSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", isSet("WAYLAND_DISPLAY") ? "xcb;wayland" : "xcb");
-    else if (isSet("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "wayland");
+    Desktop desktop = sessionDesktop();
+    // Asked only where it decides: it is a connection to the compositor.
+    if (desktop.x11 && desktop.wayland && !desktop.gnome)
+        desktop.scale = waylandScale();
+    const QByteArray platform = platformFor(desktop);
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
 #endif
 }
 

@@ -5,6 +5,7 @@
 
 #include "faces.h"
 
+#include <QByteArray>
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -43,10 +44,40 @@ bool areUsableScreenScales(std::string_view list);
 // scale. An empty one is left alone, as Qt reads it as unset.
 void refuseUnusableScales();
 
+// What a Linux desktop offers the window, from its session's environment
+// and, on Wayland, from the compositor.
+struct Desktop {
+    bool x11 = false;     // an X server: DISPLAY, XWayland's on a Wayland desktop
+    bool wayland = false; // WAYLAND_DISPLAY
+    bool gnome = false;   // XDG_CURRENT_DESKTOP names GNOME (mutter)
+    int scale = 0;        // the compositor's largest output scale; 0 if not known
+};
+
+// The QT_QPA_PLATFORM for a desktop, empty where Qt's own choice stands.
+// X11 or Wayland where there is only one. With both, the one that draws the
+// window sharp and keeps the credits and boxes over it:
+// - GNOME: XWayland. mutter places only X11 dialogs over their window, and
+//   GNOME's settings give X11 programs the scale (Xft.dpi).
+// - Any other compositor at scale 2 or more: Wayland. KWin, weston and sway
+//   stretch an X11 window, blurred or pixel-doubled; natively it is drawn at
+//   the screen's resolution, and KWin and sway place dialogs over it.
+// - Scale 1, or unknown: XWayland, sharp there, where every compositor
+//   places the dialogs over their window.
+// The other is second: Qt opens it when the first does not start.
+QByteArray platformFor(const Desktop &desktop);
+
+// The desktop as the session's environment names it; the scale is left
+// unknown.
+Desktop sessionDesktop();
+
+// The largest scale the Wayland compositor of WAYLAND_DISPLAY gives its
+// outputs, 0 when it cannot be asked.
+int waylandScale();
+
 // Before QApplication, unless QT_QPA_PLATFORM already says: on Windows, Qt's
 // FreeType font engine, which shapes every Arabic letter and mark (the
-// default engine drops the hamza of أ at small sizes); elsewhere X11 where
-// there is an X server (XWayland on a Wayland desktop), else Wayland.
+// default engine drops the hamza of أ at small sizes); elsewhere the
+// platform for this desktop (platformFor).
 void choosePlatform();
 
 // On Windows, holds the named mutex by which the installer and uninstaller

@@ -9,7 +9,53 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Environment variables set for a test, an empty value as unset, and put
+// back as they were when it ends.
+class Environment {
+public:
+    explicit Environment(std::initializer_list<std::pair<const char *, QByteArray>> values)
+    {
+        for (const auto &[name, value] : values) {
+            before_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+            set(name, value);
+        }
+    }
+    ~Environment()
+    {
+        for (const Saved &saved : before_)
+            if (saved.wasSet)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+    }
+    Environment(const Environment &) = delete;
+    Environment &operator=(const Environment &) = delete;
+
+private:
+    static void set(const char *name, const QByteArray &value)
+    {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    struct Saved {
+        const char *name;
+        bool wasSet;
+        QByteArray value;
+    };
+    std::vector<Saved> before_;
+};
+
+} // namespace
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -19,8 +65,12 @@ private slots:
     void scaleFactors();
     void screenScaleFactors_data();
     void screenScaleFactors();
+    void desktopFromTheSession_data();
+    void desktopFromTheSession();
     void platformFollowsTheDesktop_data();
     void platformFollowsTheDesktop();
+    void choiceOfPlatform_data();
+    void choiceOfPlatform();
     void arabicProbeNeedsAnArabicLetter();
     void fontMessageNamesWhatIsMissing_data();
     void fontMessageNamesWhatIsMissing();
@@ -78,58 +128,110 @@ void StartupTest::screenScaleFactors()
     QCOMPARE(startup::areUsableScreenScales(list.toStdString()), usable);
 }
 
-void StartupTest::platformFollowsTheDesktop_data()
+void StartupTest::desktopFromTheSession_data()
 {
     QTest::addColumn<QByteArray>("display");
     QTest::addColumn<QByteArray>("wayland");
-    QTest::addColumn<QByteArray>("chosen"); // QT_QPA_PLATFORM before, empty if unset
-    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("desktop"); // XDG_CURRENT_DESKTOP
+    QTest::addColumn<bool>("x11");
+    QTest::addColumn<bool>("waylandToo");
+    QTest::addColumn<bool>("gnome");
     QTest::newRow("X11") << ":0"_ba
                          << ""_ba
-                         << ""_ba
-                         << "xcb"_ba;
-    QTest::newRow("Wayland with XWayland") << ":0"_ba
-                                           << "wayland-0"_ba
-                                           << ""_ba
-                                           << "xcb;wayland"_ba;
+                         << ""_ba << true << false << false;
     QTest::newRow("Wayland alone") << ""_ba
                                    << "wayland-0"_ba
-                                   << ""_ba
-                                   << "wayland"_ba;
-    QTest::newRow("no display: Qt's own say") << ""_ba
-                                              << ""_ba
-                                              << ""_ba
-                                              << ""_ba;
-    QTest::newRow("the person's choice stays") << ":0"_ba
-                                               << "wayland-0"_ba
-                                               << "wayland"_ba
-                                               << "wayland"_ba;
+                                   << "KDE"_ba << false << true << false;
+    QTest::newRow("GNOME") << ":0"_ba
+                           << "wayland-0"_ba
+                           << "GNOME"_ba << true << true << true;
+    QTest::newRow("GNOME in a list") << ":0"_ba
+                                     << "wayland-0"_ba
+                                     << "ubuntu:GNOME"_ba << true << true << true;
+    QTest::newRow("GNOME in other letters") << ":0"_ba
+                                            << "wayland-0"_ba
+                                            << "gnome"_ba << true << true << true;
+    QTest::newRow("a name that holds GNOME") << ":0"_ba
+                                             << "wayland-0"_ba
+                                             << "GNOME-Flashback"_ba << true << true << false;
+    QTest::newRow("nothing") << ""_ba
+                             << ""_ba
+                             << ""_ba << false << false << false;
+}
+
+void StartupTest::desktopFromTheSession()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, desktop);
+    QFETCH(bool, x11);
+    QFETCH(bool, waylandToo);
+    QFETCH(bool, gnome);
+    const Environment environment(
+        {{"DISPLAY", display}, {"WAYLAND_DISPLAY", wayland}, {"XDG_CURRENT_DESKTOP", desktop}});
+    const startup::Desktop found = startup::sessionDesktop();
+    QCOMPARE(found.x11, x11);
+    QCOMPARE(found.wayland, waylandToo);
+    QCOMPARE(found.gnome, gnome);
+    QCOMPARE(found.scale, 0);
+}
+
+void StartupTest::platformFollowsTheDesktop_data()
+{
+    QTest::addColumn<bool>("x11");
+    QTest::addColumn<bool>("wayland");
+    QTest::addColumn<bool>("gnome");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QByteArray>("platform");
+    QTest::newRow("X11") << true << false << false << 0 << "xcb"_ba;
+    QTest::newRow("Wayland alone") << false << true << false << 2 << "wayland"_ba;
+    QTest::newRow("XWayland, scale unknown") << true << true << false << 0 << "xcb;wayland"_ba;
+    QTest::newRow("XWayland, scale 1") << true << true << false << 1 << "xcb;wayland"_ba;
+    QTest::newRow("XWayland, scale 2") << true << true << false << 2 << "wayland;xcb"_ba;
+    QTest::newRow("XWayland, scale 3") << true << true << false << 3 << "wayland;xcb"_ba;
+    QTest::newRow("GNOME, scale 1") << true << true << true << 1 << "xcb;wayland"_ba;
+    QTest::newRow("GNOME, scale 2") << true << true << true << 2 << "xcb;wayland"_ba;
+    QTest::newRow("GNOME without XWayland") << false << true << true << 2 << "wayland"_ba;
+    QTest::newRow("no display: Qt's own say") << false << false << false << 0 << ""_ba;
 }
 
 void StartupTest::platformFollowsTheDesktop()
 {
-    QFETCH(QByteArray, display);
-    QFETCH(QByteArray, wayland);
+    QFETCH(bool, x11);
+    QFETCH(bool, wayland);
+    QFETCH(bool, gnome);
+    QFETCH(int, scale);
+    QFETCH(QByteArray, platform);
+    QCOMPARE(startup::platformFor({.x11 = x11, .wayland = wayland, .gnome = gnome, .scale = scale}),
+             platform);
+}
+
+void StartupTest::choiceOfPlatform_data()
+{
+    QTest::addColumn<QByteArray>("chosen"); // QT_QPA_PLATFORM before, empty if unset
+    QTest::addColumn<QByteArray>("platform");
+    // A compositor that does not answer (none listens at wayland-0 in the
+    // tests' runtime folder) has an unknown scale.
+    QTest::newRow("a compositor that does not answer") << ""_ba
+                                                       << "xcb;wayland"_ba;
+    QTest::newRow("the person's choice stays") << "wayland"_ba
+                                               << "wayland"_ba;
+}
+
+void StartupTest::choiceOfPlatform()
+{
     QFETCH(QByteArray, chosen);
     QFETCH(QByteArray, platform);
-    const QByteArray before = qgetenv("QT_QPA_PLATFORM");
-    auto set = [](const char *name, const QByteArray &value) {
-        if (value.isEmpty())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    };
-    set("DISPLAY", display);
-    set("WAYLAND_DISPLAY", wayland);
-    set("QT_QPA_PLATFORM", chosen);
+    const Environment environment({{"DISPLAY", ":0"_ba},
+                                   {"WAYLAND_DISPLAY", "wayland-0"_ba},
+                                   {"XDG_CURRENT_DESKTOP", "KDE"_ba},
+                                   {"QT_QPA_PLATFORM", chosen}});
     startup::choosePlatform();
-    const QByteArray result = qgetenv("QT_QPA_PLATFORM");
-    qputenv("QT_QPA_PLATFORM", before);
 #ifdef Q_OS_WIN
     if (chosen.isEmpty())
         platform = "windows:fontengine=freetype";
 #endif
-    QCOMPARE(result, platform);
+    QCOMPARE(qgetenv("QT_QPA_PLATFORM"), platform);
 }
 
 void StartupTest::arabicProbeNeedsAnArabicLetter()
