@@ -1,0 +1,580 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The real program on the compositors people's Wayland desktops run: mutter
+(GNOME), KWin (KDE), sway and weston, each nested in an Xvfb, with XWayland
+and without it, at scale 1 and 2. For each: the platform the program takes
+by itself, whether it is drawn at the screen's resolution, and whether the
+credits and a message box open over the main window. Where a window stands
+is read off the screen, as the person sees it, so that every compositor is
+judged alike."""
+
+import glob
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import unittest
+
+from harness import main
+from layout import DIAGNOSE, MAIN_SIZE, SOURCE, frame_left_top, twips
+from waits import end, Failure, wait_for
+from xserver import WindowManager, XServer
+from texts import CAPTION
+
+BINARY = os.environ['TIRVALO_BINARY']
+ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'compositors-artifacts')
+
+OUTPUT = (1024, 768)  # each compositor's screen in logical pixels, at the Xvfb's top left
+FRAMES = '#C0C0FF'  # the statements' frames and options: only the main window has it
+# Where the frames begin in the main window's client area (twips to pixels).
+FRAMES_LEFT, FRAMES_TOP = twips(frame_left_top(10)[0]), twips(frame_left_top(0)[1])
+# Room for a title bar, borders and shadow around a client area, in logical
+# pixels: mutter's shadow changes with the window's focus.
+DECORATION = 60
+
+
+class Compositor:
+    """A compositor nested in `xserver`, in a runtime folder of its own (its
+    sockets and XWayland's authority file), ended with the test."""
+
+    NAME = None
+    DESKTOP = ''  # XDG_CURRENT_DESKTOP, as the desktop's session sets it
+
+    def __init__(self, xserver, scale, xwayland):
+        self.x, self.scale, self.xwayland = xserver, scale, xwayland
+        self.runtime = tempfile.mkdtemp(prefix=f'{self.NAME}-', dir=os.environ['XDG_RUNTIME_DIR'])
+        self.log = os.path.join(self.runtime, 'log')
+        self.x_display, self.x_authority = None, None
+        with open(self.log, 'w') as log:
+            try:
+                self.process = subprocess.Popen(
+                    self.command(), env=dict(xserver.env(), XDG_RUNTIME_DIR=self.runtime,
+                                             **self.compositor_env()),
+                    stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+            except FileNotFoundError:
+                raise Failure(f'{self.NAME} is not installed; run tools/setup') from None
+        self.socket = wait_for(f'{self.NAME} to listen', self.listening, 30)
+        if xwayland:
+            self.x_display = wait_for(f"{self.NAME}'s XWayland", self.find_x_display, 30)
+
+    def command(self):
+        raise NotImplementedError
+
+    def compositor_env(self):
+        return {}
+
+    def alive(self):
+        if self.process.poll() is not None:
+            raise Failure(f'{self.NAME} ended with exit code {self.process.returncode}:\n'
+                          f'{self.tail()}')
+
+    def said(self, pattern):
+        self.alive()
+        with open(self.log, errors='replace') as log:
+            found = re.search(pattern, log.read())
+        return found and found.group(1)
+
+    def tail(self):
+        with open(self.log, errors='replace') as log:
+            return '\n'.join(log.read().splitlines()[-20:])
+
+    def listening(self):
+        self.alive()
+        sockets = [name for name in os.listdir(self.runtime)
+                   if os.path.exists(os.path.join(self.runtime, f'{name}.lock'))]
+        return sockets[0] if sockets else None
+
+    def env(self):
+        """The program's environment, as the desktop's session gives it."""
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket,
+                   XDG_SESSION_TYPE='wayland', XDG_CURRENT_DESKTOP=self.DESKTOP)
+        for name in ('DISPLAY', 'XAUTHORITY', 'QT_QPA_PLATFORM'):
+            env.pop(name, None)
+        if self.x_display:
+            env['DISPLAY'] = self.x_display
+        if self.x_authority:
+            env['XAUTHORITY'] = self.x_authority
+        return env
+
+    def run_x(self, *args, check=True):
+        """A command on the compositor's XWayland."""
+        result = subprocess.run(args, env=self.env(), capture_output=True, text=True)
+        if check and result.returncode:
+            raise Failure(f'{args[0]} failed on XWayland: {result.stderr.strip()}')
+        return result.stdout
+
+    def on_x11(self, title):
+        """Whether a window named `title` is on XWayland."""
+        return bool(self.x_display and self.run_x('xdotool', 'search', '--name',
+                                                  f'^{re.escape(title)}$', check=False).split())
+
+    def child_x_display(self):
+        """The display of an XWayland the compositor started, from its command."""
+        for stat in glob.glob('/proc/[0-9]*/stat'):
+            try:
+                with open(stat) as f:
+                    fields = f.read().rsplit(')', 1)[1].split()
+                with open(stat.replace('stat', 'cmdline'), 'rb') as f:
+                    args = f.read().decode(errors='replace').split('\0')
+            except OSError:
+                continue
+            if int(fields[1]) in self.family() and os.path.basename(args[0]) == 'Xwayland':
+                return next((a for a in args[1:] if re.fullmatch(r':\d+', a)), None)
+        return None
+
+    def family(self):
+        """The compositor's process and its children's."""
+        found = {self.process.pid}
+        for stat in glob.glob('/proc/[0-9]*/stat'):
+            try:
+                with open(stat) as f:
+                    fields = f.read().rsplit(')', 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == self.process.pid:
+                found.add(int(stat.split('/')[2]))
+        return found
+
+    def main_area(self, client):
+        """The part of the screen the main window takes, decoration and
+        shadow allowed, from its client area."""
+        room = DECORATION * self.scale
+        return client[0] - room, client[1] - room, client[2] + room, client[3] + room
+
+    def stop(self):
+        family = self.family()
+        try:
+            os.killpg(self.process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        end(self.process, 10)
+        # Its children too: mutter outlives the dbus-run-session it runs in.
+        try:
+            wait_for(f'{self.NAME} to end', lambda: not any(
+                os.path.exists(f'/proc/{pid}') for pid in family), 10)
+        except Failure:
+            for pid in family:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+        shutil.rmtree(self.runtime, ignore_errors=True)
+        # Ended by a signal, compositors leave the X11 sockets they made
+        # for XWayland, and the lock files that claim their displays; those
+        # a process of this compositor made go with it.
+        for lock in glob.glob('/tmp/.X*-lock'):
+            try:
+                with open(lock) as f:
+                    owner = int(f.read().strip() or 0)
+            except (OSError, ValueError):
+                continue
+            if owner in family and not os.path.exists(f'/proc/{owner}'):
+                number = re.fullmatch(r'/tmp/\.X(\d+)-lock', lock).group(1)
+                for made in (f'/tmp/.X11-unix/X{number}', lock):
+                    try:
+                        os.remove(made)
+                    except FileNotFoundError:
+                        pass
+
+
+class Mutter(Compositor):
+    NAME = 'mutter'
+    DESKTOP = 'GNOME'
+
+    def command(self):
+        return ['dbus-run-session', '--', 'mutter', '--wayland', '--nested', '--sm-disable'] + \
+            ([] if self.xwayland else ['--no-x11'])
+
+    def compositor_env(self):
+        width, height = (side * self.scale for side in OUTPUT)
+        return {'MUTTER_DEBUG_DUMMY_MODE_SPECS': f'{width}x{height}',
+                'MUTTER_DEBUG_DUMMY_MONITOR_SCALES': str(self.scale)}
+
+    def find_x_display(self):
+        display = self.said(r'Using public X11 display (:\d+)')
+        authority = glob.glob(os.path.join(self.runtime, '.mutter-Xwaylandauth.*'))
+        if not display or not authority:
+            return None
+        self.x_display, self.x_authority = display, authority[0]
+        # What GNOME's settings daemon tells X11 programs of the scale.
+        self.run_x('xprop', '-root', '-f', 'RESOURCE_MANAGER', '8s', '-set', 'RESOURCE_MANAGER',
+                   f'Xft.dpi:\t{96 * self.scale}\n')
+        return display
+
+
+class KWin(Compositor):
+    NAME = 'kwin'
+    DESKTOP = 'KDE'
+
+    def command(self):
+        # Debian gives kwin_wayland a file capability (to raise its
+        # scheduling priority) that a container may not grant, and the
+        # kernel then refuses to start it; a copy has none.
+        self.copy = os.path.join(self.runtime, 'kwin_wayland')
+        shutil.copy('/usr/bin/kwin_wayland', self.copy)
+        return ['dbus-run-session', '--', self.copy, '--x11-display', self.x.display,
+                '--socket', 'wayland-kwin', f'--width={OUTPUT[0]}', f'--height={OUTPUT[1]}',
+                f'--scale={self.scale}'] + (['--xwayland'] if self.xwayland else [])
+
+    def find_x_display(self):
+        return self.child_x_display()
+
+
+class Sway(Compositor):
+    NAME = 'sway'
+
+    def command(self):
+        width, height = (side * self.scale for side in OUTPUT)
+        config = os.path.join(self.runtime, 'config')
+        with open(config, 'w') as f:
+            f.write(f'output * mode {width}x{height} scale {self.scale}\n'
+                    f'xwayland {"enable" if self.xwayland else "disable"}\n')
+        # sway will not run as root: in a user namespace it runs as a
+        # user, with nothing more than this test's own rights.
+        return ['unshare', '--user', '--map-user=1000', '--map-group=1000', 'sway', '-c', config]
+
+    def compositor_env(self):
+        return {'WLR_BACKENDS': 'x11', 'WLR_RENDERER': 'pixman', 'WLR_X11_OUTPUTS': '1'}
+
+    def find_x_display(self):
+        # sway starts XWayland when its first X11 client comes and tells its
+        # own children where; one of them says.
+        answer = os.path.join(self.runtime, 'display')
+        if not getattr(self, 'asked', False):
+            self.asked = bool(self.swaymsg('exec', f'echo "$DISPLAY" > {answer}.new && '
+                                                   f'mv {answer}.new {answer}'))
+        try:
+            with open(answer) as f:
+                return f.read().strip() or None
+        except FileNotFoundError:
+            return None
+
+    def swaymsg(self, *args):
+        ipc = glob.glob(os.path.join(self.runtime, 'sway-ipc.*.sock'))
+        if not ipc:
+            return None
+        return subprocess.run(['swaymsg', '-s', ipc[0], *args], capture_output=True, text=True,
+                              check=True).stdout
+
+    def main_area(self, client):
+        """sway tiles the main window: the part of the screen its tile takes."""
+        def find(node):
+            if node.get('name') == CAPTION:
+                return node
+            return next(filter(None, map(find, node.get('nodes', []) +
+                                         node.get('floating_nodes', []))), None)
+        node = find(json.loads(self.swaymsg('-t', 'get_tree')))
+        rect, title = node['rect'], node['deco_rect']['height']  # the title bar above
+        return tuple(self.scale * v for v in (rect['x'], rect['y'] - title,
+                                              rect['x'] + rect['width'], rect['y'] + rect['height']))
+
+
+class Weston(Compositor):
+    NAME = 'weston'
+
+    def command(self):
+        # No clock on the panel, and no animations: the screen holds still.
+        config = os.path.join(self.runtime, 'weston.ini')
+        with open(config, 'w') as ini:
+            ini.write('[shell]\nclock-format=none\nanimation=none\nclose-animation=none\n'
+                      'startup-animation=none\nfocus-animation=none\n')
+        return ['weston', '--backend=x11-backend.so', f'--width={OUTPUT[0]}',
+                f'--height={OUTPUT[1]}', f'--scale={self.scale}', '--idle-time=0',
+                f'--config={config}', f'--log={self.log}.weston'] + \
+            (['--xwayland'] if self.xwayland else [])
+
+    def said(self, pattern):
+        self.alive()
+        try:
+            with open(f'{self.log}.weston', errors='replace') as log:
+                found = re.search(pattern, log.read())
+        except FileNotFoundError:
+            return None
+        return found and found.group(1)
+
+    def find_x_display(self):
+        return self.said(r'xserver listening on display (:\d+)')
+
+
+def screen(xserver, scale):
+    """The compositor's screen, as a PPM's bytes: quick to write and read."""
+    width, height = (side * scale for side in OUTPUT)
+    return subprocess.run(['import', '-window', 'root', '-crop', f'{width}x{height}+0+0',
+                           'ppm:-'], env=xserver.env(), capture_output=True, check=True).stdout
+
+
+def magick(*args, image=None):
+    result = subprocess.run(['convert', *args], input=image, capture_output=True, check=True)
+    return result.stdout
+
+
+def box_of(image, colour=None):
+    """The bounding box (left, top, right, bottom) of `colour` in an image,
+    or of whatever is not black in it; None if there is none."""
+    args = ['ppm:-']
+    if colour:
+        args += ['-fill', 'black', '+opaque', colour, '-fill', 'white', '-opaque', colour]
+    said = magick(*args, '-threshold', '0', '-format', '%@', 'info:', image=image).decode()
+    width, height, left, top = map(int, re.fullmatch(r'(\d+)x(\d+)\+(\d+)\+(\d+)', said).groups())
+    if width == 0 or height == 0 or (width, height) == (1, 1) and not colour:
+        return None
+    return left, top, left + width, top + height
+
+
+def changed(before, after):
+    """Where two pictures of the screen differ, as a bounding box."""
+    with tempfile.NamedTemporaryFile(suffix='.ppm') as first:
+        first.write(before)
+        first.flush()
+        difference = magick(first.name, 'ppm:-', '-compose', 'difference', '-composite',
+                            'ppm:-', image=after)
+    return box_of(difference)
+
+
+def save(path, image):
+    magick('ppm:-', f'png:{path}', image=image)
+
+
+def crop(image, box):
+    left, top, right, bottom = box
+    return magick('ppm:-', '-crop', f'{right - left}x{bottom - top}+{left}+{top}', '+repage',
+                  'ppm:-', image=image)
+
+
+def unlike_pixels(one, other):
+    """How many pixels of two pictures of one size differ visibly."""
+    with tempfile.NamedTemporaryFile(suffix='.ppm') as first:
+        first.write(one)
+        first.flush()
+        result = subprocess.run(['compare', '-metric', 'AE', '-fuzz', '20%', first.name, 'ppm:-',
+                                 'null:'], input=other, capture_output=True)
+    return int(float(result.stderr.split()[0]))
+
+
+def still(xserver, scale, what, condition=lambda image: True, keep=None, timeout=30):
+    """The screen once it holds still in two looks and meets `condition`;
+    if it never does, its last picture is kept in the file `keep`."""
+    last = [None]
+
+    def look():
+        image = screen(xserver, scale)
+        steady = image == last[0] and condition(image)
+        last[0] = image
+        return image if steady else None
+    try:
+        return wait_for(what, look, timeout)
+    except Failure:
+        if keep and last[0]:
+            save(keep, last[0])
+        raise
+
+
+class Cell:
+    """One compositor, with or without XWayland, at one scale: what the
+    program takes and what the person sees."""
+
+    COMPOSITOR = None
+    XWAYLAND = True
+    SCALE = 1
+    # What the cell is expected to show, as measured: the platform taken,
+    # and whether the compositor opens the credits and boxes over the main
+    # window (None where it places them anywhere).
+    PATH = 'xcb'
+    OVER = True
+
+    references = {}  # the program drawn on plain X11 at each scale
+
+    @classmethod
+    def reference(cls, scale):
+        """The main window's frames as Qt draws them at `scale` on X11 under
+        openbox: the look of a window drawn at the screen's resolution."""
+        if scale not in cls.references:
+            x = XServer(MAIN_SIZE[0] * scale + 100, MAIN_SIZE[1] * scale + 100)
+            try:
+                manager = WindowManager(x)
+                program = subprocess.Popen([BINARY], env=dict(x.env(), QT_SCALE_FACTOR=str(scale)),
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                try:
+                    window = x.window(f'^{re.escape(CAPTION)}$')
+                    image = wait_for('the reference drawn', lambda: still_window(x, window))
+                    cls.references[scale] = crop(image, box_of(image, FRAMES))
+                finally:
+                    end(program)
+                    manager.stop()
+            finally:
+                x.stop()
+        return cls.references[scale]
+
+    def setUp(self):
+        if self.COMPOSITOR is Mutter and '--nested' not in subprocess.run(
+                ['mutter', '--help'], capture_output=True, text=True).stdout:
+            self.skipTest('this mutter has no nested mode')
+        self.x = XServer(OUTPUT[0] * self.SCALE + 64, OUTPUT[1] * self.SCALE + 64)
+        self.addCleanup(self.x.stop)
+        self.compositor = self.COMPOSITOR(self.x, self.SCALE, self.XWAYLAND)
+        self.addCleanup(self.compositor.stop)
+        self.err = open(os.path.join(self.compositor.runtime, 'program.err'), 'w+')
+        self.addCleanup(self.err.close)
+        self.enter(*self.PARK)
+        self.program = subprocess.Popen([BINARY], env=self.compositor.env(),
+                                        stdout=subprocess.DEVNULL, stderr=self.err)
+        self.addCleanup(end, self.program)
+
+    def shot(self, name, image):
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        save(os.path.join(ARTIFACTS, f'{type(self).__name__}-{name}.png'), image)
+
+    def still(self, what, condition):
+        """The screen once it holds still and meets `condition`; the last
+        look is kept among the artifacts when it never does."""
+        return still(self.x, self.SCALE, what, condition, self.kept(what))
+
+    def kept(self, what):
+        """Where the last look is kept should a wait for `what` fail."""
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        return os.path.join(ARTIFACTS, f'{type(self).__name__}-failed-{what}.png'.replace(' ', '-'))
+
+    def said(self):
+        self.err.seek(0)
+        return self.err.read()
+
+    def point(self, origin, at):
+        """A point of the main window given in twips, on the Xvfb."""
+        return tuple(o + twips(t) * self.SCALE for o, t in zip(origin, at))
+
+    def click(self, x, y):
+        self.enter(x, y)
+        self.x.xdotool('click', '1')
+        self.enter(*self.PARK)
+
+    def enter(self, x, y):
+        """The pointer into the compositor's window from outside it, and on
+        to a point, as a hand moves it: a compositor takes where it came in
+        from the X server's enter event, and sway gives an XWayland window
+        the pointer again only once it moves over it."""
+        self.x.xdotool('mousemove', '--sync', OUTPUT[0] * self.SCALE + 32, 10)
+        for step in (8, 4, 0):
+            self.x.xdotool('mousemove', '--sync', x - step, y)
+
+    @property
+    def PARK(self):
+        """Where the pointer, which compositors draw into the screen, rests
+        for every picture compared: the screen's bottom right corner."""
+        return OUTPUT[0] * self.SCALE - 2, OUTPUT[1] * self.SCALE - 2
+
+    def open_by_click(self, what, point, before):
+        """The screen once a click at `point` has changed it. A compositor
+        may take a first click as the pointer's entry and no more: the
+        click is made again until the window it opens shows."""
+        def shown():
+            self.click(*point)
+            try:
+                return still(self.x, self.SCALE, what, lambda image: changed(before, image),
+                             self.kept(what), timeout=10)
+            except Failure:
+                return None
+        return wait_for(what, shown, 30)
+
+    def test_the_window_and_its_dialogs(self):
+        frames_size = image_size(self.reference(self.SCALE))
+
+        def drawn(image):
+            box = box_of(image, FRAMES)
+            return box and box_size(box) == frames_size
+        try:
+            before = self.still('the main window drawn', drawn)
+        except Failure:
+            raise Failure(f'no main window; the program said {self.said()!r}; '
+                          f'{self.compositor.NAME} said:\n{self.compositor.tail()}') from None
+        self.shot('main', before)
+        frames = box_of(before, FRAMES)
+        origin = (frames[0] - FRAMES_LEFT * self.SCALE, frames[1] - FRAMES_TOP * self.SCALE)
+        client = (*origin, *(o + side * self.SCALE for o, side in zip(origin, MAIN_SIZE)))
+        area = self.compositor.main_area(client)
+
+        self.assertEqual('xcb' if self.compositor.on_x11(CAPTION) else 'wayland', self.PATH)
+        # Sharp: the frames as Qt draws them at this scale, not a smaller
+        # window stretched by the compositor.
+        unlike = unlike_pixels(crop(before, frames), self.reference(self.SCALE))
+        self.assertLess(unlike, 0.01 * frames_size[0] * frames_size[1], 'not drawn sharp')
+
+        for name, at in (('credits', SOURCE), ('incomplete box', DIAGNOSE)):
+            with self.subTest(name):
+                shown = self.open_by_click(f'the {name}', self.point(origin, at), before)
+                self.shot(name, shown)
+                opened = changed(before, shown)
+                if self.OVER is not None:
+                    self.assertEqual(on_the_window(opened, client, area), self.OVER,
+                                     f'the {name} at {opened}, the main window on {area}')
+                self.x.xdotool('key', 'Escape' if name == 'credits' else 'Return')
+                # Closed: gone, and the main window as it was but for the
+                # focus, now on the button clicked.
+                before = self.still(f'the {name} closed', lambda image: (
+                    changed(shown, image) and inside(changed(before, image), area)))
+
+
+def still_window(x, window):
+    """A window's picture once two looks agree and its frames are drawn."""
+    look = ['import', '-window', str(window), 'ppm:-']
+    first, second = (subprocess.run(look, env=x.env(), capture_output=True, check=True).stdout
+                     for _ in range(2))
+    return first if first == second and box_of(first, FRAMES) else None
+
+
+def on_the_window(opened, client, area):
+    """Whether what changed as a dialog opened (the dialog, and the main
+    window's own title and focus) shows the dialog on the main window: its
+    middle on the client area and nothing above or left of the window.
+    Compositors that place dialogs themselves may let one hang over the
+    right or bottom edge (weston's window manager does)."""
+    middle = ((opened[0] + opened[2]) // 2, (opened[1] + opened[3]) // 2)
+    return inside((*middle, *middle), client) and opened[0] >= area[0] and opened[1] >= area[1]
+
+
+def inside(box, outer):
+    """Whether a box, None for none, lies inside another."""
+    return box is None or (box[0] >= outer[0] and box[1] >= outer[1] and box[2] <= outer[2] and
+                           box[3] <= outer[3])
+
+
+def box_size(box):
+    return box[2] - box[0], box[3] - box[1]
+
+
+def image_size(image):
+    return tuple(map(int, magick('ppm:-', '-format', '%w %h', 'info:', image=image).split()))
+
+
+def cells():
+    """The test classes, one per cell: name, compositor, XWayland, scale,
+    path, and whether the dialogs open over the window."""
+    table = [
+        # GNOME: X11 through XWayland at both scales; without XWayland,
+        # mutter opens every dialog at the screen's top left.
+        ('MutterScale1', Mutter, True, 1, 'xcb', True),
+        ('MutterScale2', Mutter, True, 2, 'xcb', True),
+        ('MutterWithoutX11Scale1', Mutter, False, 1, 'wayland', False),
+        ('MutterWithoutX11Scale2', Mutter, False, 2, 'wayland', False),
+        # KDE and sway: XWayland at scale 1; natively at 2, where they would
+        # stretch an X11 window.
+        ('KWinScale1', KWin, True, 1, 'xcb', True),
+        ('KWinScale2', KWin, True, 2, 'wayland', True),
+        ('SwayScale1', Sway, True, 1, 'xcb', True),
+        ('SwayScale2', Sway, True, 2, 'wayland', True),
+        # weston: at 2, sharp natively, where it puts each new window on a
+        # spot of its own choosing, over the main window or not.
+        ('WestonScale1', Weston, True, 1, 'xcb', True),
+        ('WestonScale2', Weston, True, 2, 'wayland', None),
+    ]
+    for name, compositor, xwayland, scale, path, over in table:
+        yield type(name, (Cell, unittest.TestCase), dict(
+            COMPOSITOR=compositor, XWAYLAND=xwayland, SCALE=scale, PATH=path, OVER=over))
+
+
+globals().update((cell.__name__, cell) for cell in cells())
+
+
+if __name__ == '__main__':
+    main('the compositor test')
