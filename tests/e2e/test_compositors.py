@@ -41,6 +41,7 @@ class Compositor:
 
     NAME = None
     DESKTOP = ''  # XDG_CURRENT_DESKTOP, as the desktop's session sets it
+    MAXIMISE = None  # the desktop's key to maximise a window, where it has one
 
     def __init__(self, xserver, scale, xwayland):
         self.x, self.scale, self.xwayland = xserver, scale, xwayland
@@ -182,6 +183,7 @@ class Compositor:
 class Mutter(Compositor):
     NAME = 'mutter'
     DESKTOP = 'GNOME'
+    MAXIMISE = 'super+Up'
 
     def command(self):
         return ['dbus-run-session', '--', 'mutter', '--wayland', '--nested', '--sm-disable'] + \
@@ -207,6 +209,7 @@ class Mutter(Compositor):
 class KWin(Compositor):
     NAME = 'kwin'
     DESKTOP = 'KDE'
+    MAXIMISE = 'super+Page_Up'
 
     def command(self):
         # Debian gives kwin_wayland a file capability (to raise its
@@ -499,6 +502,15 @@ class Cell:
         # window stretched by the compositor.
         unlike = unlike_pixels(crop(before, frames), self.reference(self.SCALE))
         self.assertLess(unlike, 0.01 * frames_size[0] * frames_size[1], 'not drawn sharp')
+
+        if self.compositor.MAXIMISE:
+            # The desktop's own key to maximise: refused, or undone by the
+            # program, the window keeps its place and size. A Tab after it
+            # marks when the compositor has dealt with the key: it hands on
+            # the keys it does not take in turn, and the Tab moves the focus.
+            self.x.xdotool('key', self.compositor.MAXIMISE, 'Tab')
+            before = self.still('the window as it was, the focus moved on', lambda image: (
+                changed(before, image) and box_of(image, FRAMES) == frames))
 
         for name, at in (('credits', SOURCE), ('incomplete box', DIAGNOSE)):
             with self.subTest(name):
