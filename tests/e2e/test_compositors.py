@@ -113,30 +113,17 @@ class Compositor:
 
     def child_x_display(self):
         """The display of an XWayland the compositor started, from its command."""
-        for stat in glob.glob('/proc/[0-9]*/stat'):
-            try:
-                with open(stat) as f:
-                    fields = f.read().rsplit(')', 1)[1].split()
-                with open(stat.replace('stat', 'cmdline'), 'rb') as f:
-                    args = f.read().decode(errors='replace').split('\0')
-            except OSError:
-                continue
-            if int(fields[1]) in self.family() and os.path.basename(args[0]) == 'Xwayland':
+        family = self.family()
+        for pid, parent in processes().items():
+            args = command_of(pid)
+            if parent in family and args and os.path.basename(args[0]) == 'Xwayland':
                 return next((a for a in args[1:] if re.fullmatch(r':\d+', a)), None)
         return None
 
     def family(self):
         """The compositor's process and its children's."""
-        found = {self.process.pid}
-        for stat in glob.glob('/proc/[0-9]*/stat'):
-            try:
-                with open(stat) as f:
-                    fields = f.read().rsplit(')', 1)[1].split()
-            except OSError:
-                continue
-            if int(fields[1]) == self.process.pid:
-                found.add(int(stat.split('/')[2]))
-        return found
+        return {self.process.pid} | {pid for pid, parent in processes().items()
+                                     if parent == self.process.pid}
 
     def main_area(self, client):
         """The part of the screen the main window takes, decoration and
@@ -178,6 +165,27 @@ class Compositor:
                         os.remove(made)
                     except FileNotFoundError:
                         pass
+
+
+def processes():
+    """Every process running, as {pid: parent's pid}."""
+    found = {}
+    for stat in glob.glob('/proc/[0-9]*/stat'):
+        try:
+            with open(stat) as f:
+                found[int(stat.split('/')[2])] = int(f.read().rsplit(')', 1)[1].split()[1])
+        except OSError:
+            pass
+    return found
+
+
+def command_of(pid):
+    """A process's command line as a list, empty once it has gone."""
+    try:
+        with open(f'/proc/{pid}/cmdline', 'rb') as f:
+            return f.read().decode(errors='replace').split('\0')
+    except OSError:
+        return []
 
 
 class Mutter(Compositor):
