@@ -70,9 +70,10 @@ std::string printable(std::string_view text)
     return shown;
 }
 
-// The platform plugin Qt reported missing, if any; Qt says so before its
-// fatal "no platform plugin could be initialized".
+// The platform plugin Qt reported missing, if any, and its words: Qt says
+// so before its fatal "no platform plugin could be initialized".
 QString missingPlugin;
+QString missingPluginMessage;
 
 } // namespace
 
@@ -111,11 +112,18 @@ bool hasDisplay()
 
 void platformMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(message));
     static const QRegularExpression notFound(
         QStringLiteral("Could not find the Qt platform plugin \"([^\"]+)\""));
-    if (const auto match = notFound.match(message); match.hasMatch())
+    // Held back: a missing plugin early in the list is no news while a later
+    // one opens the window (Wayland first, without qt6-wayland installed).
+    if (const auto match = notFound.match(message); match.hasMatch() && type != QtFatalMsg) {
         missingPlugin = match.captured(1);
+        missingPluginMessage = message;
+        return;
+    }
+    if (type == QtFatalMsg && !missingPluginMessage.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(missingPluginMessage));
+    std::fprintf(stderr, "%s\n", qPrintable(message));
     if (type != QtFatalMsg)
         return;
     if (!missingPlugin.isEmpty())

@@ -17,7 +17,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import main
+from harness import main, without_wayland_plugin
 from layout import DIAGNOSE, MAIN_SIZE, SOURCE, frame_left_top, twips
 from waits import end, Failure, wait_for
 from xserver import WindowManager, XServer
@@ -394,6 +394,8 @@ class Cell:
     # window (None where it places them anywhere).
     PATH = 'xcb'
     OVER = True
+    WAYLAND_PLUGIN = True  # whether Qt's Wayland plugin is installed
+    SHARP = True  # False where the way in left is stretched by the compositor
 
     references = {}  # the program drawn on plain X11 at each scale
 
@@ -429,7 +431,9 @@ class Cell:
         self.err = open(os.path.join(self.compositor.runtime, 'program.err'), 'w+')
         self.addCleanup(self.err.close)
         self.enter(*self.PARK)
-        self.program = subprocess.Popen([BINARY], env=self.compositor.env(),
+        binary = BINARY if self.WAYLAND_PLUGIN else self.enterContext(
+            without_wayland_plugin(BINARY))
+        self.program = subprocess.Popen([binary], env=self.compositor.env(),
                                         stdout=subprocess.DEVNULL, stderr=self.err)
         self.addCleanup(end, self.program)
 
@@ -492,8 +496,9 @@ class Cell:
         frames_size = image_size(self.reference(self.SCALE))
 
         def drawn(image):
+            # Stretched, the frames' edges blur into their colour.
             box = box_of(image, FRAMES)
-            return box and box_size(box) == frames_size
+            return box and (box_size(box) == frames_size or not self.SHARP)
         try:
             before = self.still('the main window drawn', drawn)
         except Failure:
@@ -509,7 +514,8 @@ class Cell:
         # Sharp: the frames as Qt draws them at this scale, not a smaller
         # window stretched by the compositor.
         unlike = unlike_pixels(crop(before, frames), self.reference(self.SCALE))
-        self.assertLess(unlike, 0.01 * frames_size[0] * frames_size[1], 'not drawn sharp')
+        if self.SHARP:
+            self.assertLess(unlike, 0.01 * frames_size[0] * frames_size[1], 'not drawn sharp')
 
         if self.compositor.MAXIMISE:
             # The desktop's own key to maximise: refused, or undone by the
@@ -533,6 +539,7 @@ class Cell:
                 # focus, now on the button clicked.
                 before = self.still(f'the {name} closed', lambda image: (
                     changed(shown, image) and inside(changed(before, image), area)))
+        self.assertEqual(self.said(), '')
 
 
 def still_window(x, window):
@@ -591,6 +598,11 @@ def cells():
     for name, compositor, xwayland, scale, path, over in table:
         yield type(name, (Cell, unittest.TestCase), dict(
             COMPOSITOR=compositor, XWAYLAND=xwayland, SCALE=scale, PATH=path, OVER=over))
+    # The .deb only recommends Qt's Wayland plugin: without it, X11 as
+    # before, and no word of the plugin Qt looked for first.
+    yield type('WestonScale2AsInstalled', (Cell, unittest.TestCase), dict(
+        COMPOSITOR=Weston, XWAYLAND=True, SCALE=2, PATH='xcb', OVER=None, WAYLAND_PLUGIN=False,
+        SHARP=False))
 
 
 globals().update((cell.__name__, cell) for cell in cells())
