@@ -56,9 +56,13 @@ class Compositor:
                     stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
             except FileNotFoundError:
                 raise Failure(f'{self.NAME} is not installed; run tools/setup') from None
-        self.socket = wait_for(f'{self.NAME} to listen', self.listening, 30)
-        if xwayland:
-            self.x_display = wait_for(f"{self.NAME}'s XWayland", self.find_x_display, 30)
+        try:
+            self.socket = wait_for(f'{self.NAME} to listen', self.listening, 30)
+            if xwayland:
+                self.x_display = wait_for(f"{self.NAME}'s XWayland", self.find_x_display, 30)
+        except Failure:
+            self.stop()  # no test will: it has no compositor to end
+            raise
 
     def command(self):
         raise NotImplementedError
@@ -430,7 +434,7 @@ class Cell:
         self.addCleanup(self.compositor.stop)
         self.err = open(os.path.join(self.compositor.runtime, 'program.err'), 'w+')
         self.addCleanup(self.err.close)
-        self.enter(*self.PARK)
+        self.enter(*self.rest)
         binary = BINARY if self.WAYLAND_PLUGIN else self.enterContext(
             without_wayland_plugin(BINARY))
         self.program = subprocess.Popen([binary], env=self.compositor.env(),
@@ -462,7 +466,7 @@ class Cell:
     def click(self, x, y):
         self.enter(x, y)
         self.x.xdotool('click', '1')
-        self.enter(*self.PARK)
+        self.enter(*self.rest)
 
     def enter(self, x, y):
         """The pointer into the compositor's window from outside it, and on
@@ -474,7 +478,7 @@ class Cell:
             self.x.xdotool('mousemove', '--sync', x - step, y)
 
     @property
-    def PARK(self):
+    def rest(self):
         """Where the pointer, which compositors draw into the screen, rests
         for every picture compared: the screen's bottom right corner."""
         return OUTPUT[0] * self.SCALE - 2, OUTPUT[1] * self.SCALE - 2
