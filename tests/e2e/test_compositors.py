@@ -434,7 +434,6 @@ class Cell:
         self.addCleanup(self.compositor.stop)
         self.err = open(os.path.join(self.compositor.runtime, 'program.err'), 'w+')
         self.addCleanup(self.err.close)
-        self.enter(*self.rest)
         binary = BINARY if self.WAYLAND_PLUGIN else self.enterContext(
             without_wayland_plugin(BINARY))
         self.program = subprocess.Popen([binary], env=self.compositor.env(),
@@ -504,10 +503,14 @@ class Cell:
             box = box_of(image, FRAMES)
             return box and (box_size(box) == frames_size or not self.SHARP)
         try:
-            before = self.still('the main window drawn', drawn)
+            self.still('the main window drawn', drawn)
         except Failure:
             raise Failure(f'no main window; the program said {self.said()!r}; '
                           f'{self.compositor.NAME} said:\n{self.compositor.tail()}') from None
+        # Only now: a compositor just started may miss the pointer's entry,
+        # and every picture compared must have it at rest in one place.
+        self.enter(*self.rest)
+        before = self.still('the pointer at rest', drawn)
         self.shot('main', before)
         frames = box_of(before, FRAMES)
         origin = (frames[0] - FRAMES_LEFT * self.SCALE, frames[1] - FRAMES_TOP * self.SCALE)
