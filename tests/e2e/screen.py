@@ -26,24 +26,30 @@ def pixels(xserver, left, top, width, height):
 
 
 def still_picture(xserver, what, source, steady=0.0, unlike=None, tolerance=0,
-                  timeout=TIMEOUT):
-    """The raw pixels of `source` (`import` arguments: a window, or the root
-    and a crop) once the picture holds still: alike for `steady` seconds, in
-    two looks at least, and unlike `unlike`. Two pictures are alike when at
-    most `tolerance` bytes differ (a blinking caret)."""
+                  timeout=TIMEOUT, condition=None, form='rgb'):
+    """The picture of `source` (`import` arguments: a window, or the root
+    and a crop) once it holds still: alike for `steady` seconds, in two
+    looks at least, unlike `unlike`, and meeting `condition` where one is
+    given. Two pictures are alike when at most `tolerance` bytes differ (a
+    blinking caret). The picture is in ImageMagick's `form`: raw pixels, or
+    a format it reads back, such as ppm."""
     def differ(one, other):
         if one is None or other is None or len(one) != len(other):
             return True
+        if tolerance == 0:
+            return one != other
         return sum(a != b for a, b in zip(one, other)) > tolerance
 
     last, since = [None], [0.0]
 
     def look():
-        grab = subprocess.run(['import', *source, 'rgb:-'], env=xserver.env(),
+        grab = subprocess.run(['import', *source, f'{form}:-'], env=xserver.env(),
                               capture_output=True)
         picture = grab.stdout if grab.returncode == 0 and grab.stdout else None
         if picture is None or not differ(picture, unlike) or differ(picture, last[0]):
             last[0], since[0] = picture, time.monotonic()
+            return None
+        if condition and not condition(picture):
             return None
         return picture if time.monotonic() - since[0] >= steady else None
     return wait_for(what, look, timeout)

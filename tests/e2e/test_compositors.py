@@ -7,6 +7,8 @@ credits and a message box open over the main window. Where a window stands
 is read off the screen, as the person sees it, so that every compositor is
 judged alike."""
 
+import contextlib
+import functools
 import glob
 import json
 import os
@@ -19,6 +21,7 @@ import unittest
 
 from harness import main, without_wayland_plugin
 from layout import DIAGNOSE, MAIN_SIZE, SOURCE, frame_left_top, twips
+from screen import still_picture
 from waits import end, Failure, wait_for
 from xserver import WindowManager, XServer
 from texts import CAPTION
@@ -117,16 +120,19 @@ class Compositor:
 
     def child_x_display(self):
         """The display of an XWayland the compositor started, from its command."""
-        family = self.family()
-        for pid, parent in processes().items():
+        running = processes()
+        family = self.family(running)
+        for pid, parent in running.items():
             args = command_of(pid)
             if parent in family and args and os.path.basename(args[0]) == 'Xwayland':
                 return next((a for a in args[1:] if re.fullmatch(r':\d+', a)), None)
         return None
 
-    def family(self):
-        """The compositor's process and its children's."""
-        return {self.process.pid} | {pid for pid, parent in processes().items()
+    def family(self, running=None):
+        """The compositor's process and its children's, among `running`
+        ({pid: parent's pid}, every process by default)."""
+        running = processes() if running is None else running
+        return {self.process.pid} | {pid for pid, parent in running.items()
                                      if parent == self.process.pid}
 
     def main_area(self, client):
@@ -196,6 +202,13 @@ class Mutter(Compositor):
     NAME = 'mutter'
     DESKTOP = 'GNOME'
     MAXIMISE = 'super+Up'
+
+    @staticmethod
+    @functools.cache
+    def nests():
+        """Whether this mutter runs nested in an X server (newer ones may not)."""
+        return '--nested' in subprocess.run(['mutter', '--help'], capture_output=True,
+                                            text=True).stdout
 
     def command(self):
         return ['dbus-run-session', '--', 'mutter', '--wayland', '--nested', '--sm-disable'] + \
@@ -297,27 +310,23 @@ class Weston(Compositor):
                       'startup-animation=none\nfocus-animation=none\n')
         return ['weston', '--backend=x11-backend.so', f'--width={OUTPUT[0]}',
                 f'--height={OUTPUT[1]}', f'--scale={self.scale}', '--idle-time=0',
-                f'--config={config}', f'--log={self.log}.weston'] + \
-            (['--xwayland'] if self.xwayland else [])
-
-    def said(self, pattern):
-        self.alive()
-        try:
-            with open(f'{self.log}.weston', errors='replace') as log:
-                found = re.search(pattern, log.read())
-        except FileNotFoundError:
-            return None
-        return found and found.group(1)
+                f'--config={config}'] + (['--xwayland'] if self.xwayland else [])
 
     def find_x_display(self):
         return self.said(r'xserver listening on display (:\d+)')
 
 
-def screen(xserver, scale):
-    """The compositor's screen, as a PPM's bytes: quick to write and read."""
+def screen(scale):
+    """`import` arguments for the compositor's screen."""
     width, height = (side * scale for side in OUTPUT)
-    return subprocess.run(['import', '-window', 'root', '-crop', f'{width}x{height}+0+0',
-                           'ppm:-'], env=xserver.env(), capture_output=True, check=True).stdout
+    return ['-window', 'root', '-crop', f'{width}x{height}+0+0']
+
+
+def look(xserver, source):
+    """A picture of `source` (`import` arguments), as a PPM's bytes: quick
+    to write and read."""
+    return subprocess.run(['import', *source, 'ppm:-'], env=xserver.env(), capture_output=True,
+                          check=True).stdout
 
 
 def magick(*args, image=None):
@@ -338,13 +347,20 @@ def box_of(image, colour=None):
     return left, top, left + width, top + height
 
 
+@contextlib.contextmanager
+def as_file(image):
+    """A picture in a file of its own, for a command that reads two."""
+    with tempfile.NamedTemporaryFile(suffix='.ppm') as file:
+        file.write(image)
+        file.flush()
+        yield file.name
+
+
 def changed(before, after):
     """Where two pictures of the screen differ, as a bounding box."""
-    with tempfile.NamedTemporaryFile(suffix='.ppm') as first:
-        first.write(before)
-        first.flush()
-        difference = magick(first.name, 'ppm:-', '-compose', 'difference', '-composite',
-                            'ppm:-', image=after)
+    with as_file(before) as first:
+        difference = magick(first, 'ppm:-', '-compose', 'difference', '-composite', 'ppm:-',
+                            image=after)
     return box_of(difference)
 
 
@@ -360,29 +376,21 @@ def crop(image, box):
 
 def unlike_pixels(one, other):
     """How many pixels of two pictures of one size differ visibly."""
-    with tempfile.NamedTemporaryFile(suffix='.ppm') as first:
-        first.write(one)
-        first.flush()
-        result = subprocess.run(['compare', '-metric', 'AE', '-fuzz', '20%', first.name, 'ppm:-',
+    with as_file(one) as first:
+        result = subprocess.run(['compare', '-metric', 'AE', '-fuzz', '20%', first, 'ppm:-',
                                  'null:'], input=other, capture_output=True)
     return int(float(result.stderr.split()[0]))
 
 
-def still(xserver, scale, what, condition=lambda image: True, keep=None, timeout=30):
-    """The screen once it holds still in two looks and meets `condition`;
-    if it never does, its last picture is kept in the file `keep`."""
-    last = [None]
-
-    def look():
-        image = screen(xserver, scale)
-        steady = image == last[0] and condition(image)
-        last[0] = image
-        return image if steady else None
+def still(xserver, scale, what, condition, keep=None, timeout=30):
+    """The screen once it holds still and meets `condition`; if it never
+    does, the screen as it then is is kept in the file `keep`."""
     try:
-        return wait_for(what, look, timeout)
+        return still_picture(xserver, what, screen(scale), timeout=timeout, condition=condition,
+                             form='ppm')
     except Failure:
-        if keep and last[0]:
-            save(keep, last[0])
+        if keep:
+            save(keep, look(xserver, screen(scale)))
         raise
 
 
@@ -415,7 +423,9 @@ class Cell:
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 try:
                     window = x.window(f'^{re.escape(CAPTION)}$')
-                    image = wait_for('the reference drawn', lambda: still_window(x, window))
+                    image = still_picture(x, 'the reference drawn', ['-window', str(window)],
+                                          condition=lambda image: box_of(image, FRAMES),
+                                          form='ppm')
                     cls.references[scale] = crop(image, box_of(image, FRAMES))
                 finally:
                     end(program)
@@ -425,8 +435,7 @@ class Cell:
         return cls.references[scale]
 
     def setUp(self):
-        if self.COMPOSITOR is Mutter and '--nested' not in subprocess.run(
-                ['mutter', '--help'], capture_output=True, text=True).stdout:
+        if self.COMPOSITOR is Mutter and not Mutter.nests():
             self.skipTest('this mutter has no nested mode')
         self.x = XServer(OUTPUT[0] * self.SCALE + 64, OUTPUT[1] * self.SCALE + 64)
         self.addCleanup(self.x.stop)
@@ -547,14 +556,6 @@ class Cell:
                 before = self.still(f'the {name} closed', lambda image: (
                     changed(shown, image) and inside(changed(before, image), area)))
         self.assertEqual(self.said(), '')
-
-
-def still_window(x, window):
-    """A window's picture once two looks agree and its frames are drawn."""
-    look = ['import', '-window', str(window), 'ppm:-']
-    first, second = (subprocess.run(look, env=x.env(), capture_output=True, check=True).stdout
-                     for _ in range(2))
-    return first if first == second and box_of(first, FRAMES) else None
 
 
 def on_the_window(opened, client, area):
