@@ -12,7 +12,7 @@ import unittest
 
 from harness import main, Program
 from layout import DIAGNOSE, option_point, SOURCE
-from screen import red_pixels
+from screen import red_pixels, still_picture
 from texts import FAREWELL_TITLE, INCOMPLETE_TITLE
 from waits import wait_for
 from xserver import XServer
@@ -39,22 +39,26 @@ class FontSets(unittest.TestCase):
         self.addCleanup(app.kill)
         shots = []
 
-        def shot(state):
+        def shot(state, window):
+            # With the keyboard given to the window shown, as a window
+            # manager gives it, and once its focus is drawn: without a
+            # manager the X server leaves it where the pointer is, and Qt
+            # takes it for a modal window a moment after it is mapped.
+            x.focus(window)
+            still_picture(x, f'the {state} drawn', ['-window', 'root'], steady=0.3)
             path = os.path.join(ARTIFACTS, f'{name}-{state}.png')
             x.screenshot(path)
             shots.append(path)
 
-        shot('window')
+        shot('window', app.main)
         app.click_twips(*DIAGNOSE)
         box = x.window(INCOMPLETE_TITLE)
-        shot('incomplete')
-        x.focus(box)
+        shot('incomplete', box)
         x.key('Return')
         x.gone(INCOMPLETE_TITLE)
         app.click_twips(*SOURCE)
         credits = x.window(CREDITS_TITLE)
-        shot('credits')
-        x.focus(credits)
+        shot('credits', credits)
         x.key('Escape')
         x.gone(CREDITS_TITLE)
         # Every item "never": good health, the verdict in Noto Kufi Arabic.
@@ -62,11 +66,9 @@ class FontSets(unittest.TestCase):
             app.click_twips(*option_point(item, 1))
         app.click_twips(*DIAGNOSE)
         wait_for('the verdict', lambda: red_pixels(x, app) > 50)
-        shot('verdict')
-        x.focus(app.main)
+        shot('verdict', app.main)
         x.key('Escape')
-        x.window(FAREWELL_TITLE)
-        shot('farewell')
+        shot('farewell', x.window(FAREWELL_TITLE))
         app.kill()
         return shots
 
