@@ -134,8 +134,8 @@ class XServer:
         self.run('import', '-window', 'root', path)
 
     def stop(self):
-        self.process.terminate()
-        self.process.wait(5)
+        # A loaded machine can keep a terminated server busy for seconds.
+        end(self.process, timeout=TIMEOUT)
         self._displayfd.close()
 
 
