@@ -89,6 +89,7 @@ private:
 private slots:
     void spokenForm_data();
     void spokenForm();
+    void mainWindowForScreenReaders_data();
     void mainWindowForScreenReaders();
     void formKindIsItsRoleWhenAsked();
     void captionsComeBeforeTheirOptions();
@@ -127,21 +128,41 @@ void AccessibilityTest::spokenForm()
     QCOMPARE(toolkit::spokenForm(shown), spoken);
 }
 
+void AccessibilityTest::mainWindowForScreenReaders_data()
+{
+    QTest::addColumn<bool>("windowLeft");
+    QTest::newRow("the focus moves on") << false;
+    QTest::newRow("the window is left") << true;
+}
+
 void AccessibilityTest::mainWindowForScreenReaders()
 {
-    // Named by its title; the instructions and note are its description
-    // until the window is first left, then it has none: a return says the
-    // name and the focus. The credit is the status bar's, after the note.
+    // Named by its title. The instructions and note are the description of
+    // the answer focused as the window opens, until the focus first leaves
+    // it: a return says the name and the focus. The credit is the status
+    // bar's, after the note.
+    QFETCH(bool, windowLeft);
     QCOMPARE(window->accessibleName(), u"Tirvalo"_s);
+    QCOMPARE(window->accessibleDescription(), QString());
+    QWidget *first = window->Option0(0);
+    QCOMPARE(QApplication::focusWidget(), first);
     const QString opening = toolkit::spokenForm(window->Label3->text()) + u". "_s +
                             toolkit::spokenForm(window->Label4->text());
-    QCOMPARE(window->accessibleDescription(), opening);
-    auto other = std::make_unique<QWidget>();
-    other->show();
-    other->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(other.get()));
-    QCOMPARE(window->accessibleDescription(), QString());
-    reactivate();
+    QCOMPARE(QAccessible::queryAccessibleInterface(first)->text(QAccessible::Description), opening);
+    std::unique_ptr<QWidget> other;
+    if (windowLeft) {
+        other = std::make_unique<QWidget>();
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other.get()));
+        reactivate();
+    } else {
+        press(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != first);
+        press(Qt::Key_Backtab);
+    }
+    QCOMPARE(QApplication::focusWidget(), first);
+    QCOMPARE(first->accessibleDescription(), QString());
     QCOMPARE(window->accessibleDescription(), QString());
     QCOMPARE(QAccessible::queryAccessibleInterface(window->Label3)->text(QAccessible::Description),
              toolkit::spokenForm(window->Label4->text()) +

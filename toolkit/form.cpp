@@ -96,16 +96,38 @@ void Form::setVisible(bool visible)
 
 void Form::setOpeningDescription(const QString &opening)
 {
-    setAccessibleDescription(opening);
-    openingPending_ = true;
+    opening_ = opening;
+}
+
+void Form::startOpening(QWidget *holder)
+{
+    openingHolder_ = holder;
+    holderDescription_ = holder->accessibleDescription();
+    holder->setAccessibleDescription(opening_);
+    if (holder != this)
+        holder->installEventFilter(this);
+}
+
+void Form::endOpening()
+{
+    if (!openingHolder_)
+        return;
+    openingHolder_->removeEventFilter(this);
+    openingHolder_->setAccessibleDescription(holderDescription_);
+    openingHolder_ = nullptr;
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == openingHolder_ && event->type() == QEvent::FocusOut)
+        endOpening();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool Form::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowDeactivate && openingPending_) {
-        setAccessibleDescription(QString());
-        openingPending_ = false;
-    }
+    if (event->type() == QEvent::WindowDeactivate)
+        endOpening();
     return QWidget::event(event);
 }
 
@@ -128,7 +150,10 @@ void Form::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    if (QWidget *first = nextTabStop(nullptr, true))
+    QWidget *first = nextTabStop(nullptr, true);
+    if (!opening_.isEmpty())
+        startOpening(first ? first : this);
+    if (first)
         first->setFocus(Qt::OtherFocusReason);
 }
 

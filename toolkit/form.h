@@ -3,6 +3,7 @@
 // controls.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -33,10 +34,13 @@ public:
     enum class Kind { MainWindow, Dialog };
     void setKind(Kind kind) { kind_ = kind; }
     Kind kind() const { return kind_; }
-    // What a screen reader says of a main window the first time it presents
-    // it, after its name: the form's own texts, heard once. From the first
-    // time the window is left on, it has no description: a return says the
-    // name and the focus alone.
+    // What a screen reader says the first time the form opens: the form's
+    // own texts, heard once. Set before the first show, they are the
+    // description of the control focused then, until the focus first leaves
+    // it (the window being left included), so a return says the name and the
+    // focus alone. Every screen reader says a newly focused control's
+    // description; not every one says a window's as it opens (Orca 48 does
+    // not). With no control to focus, the form holds them.
     void setOpeningDescription(const QString &opening);
 
     // Shows the form modally; returns once it has been unloaded.
@@ -60,14 +64,19 @@ protected:
     // managers (openbox) offer it whatever the hints say.
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void startOpening(QWidget *holder);
+    void endOpening();
     QWidget *nextTabStop(QWidget *from, bool forward) const;
     bool isTabStop(QWidget *control) const;
 
     std::vector<QWidget *> tabOrder_;
     bool shownInTaskbar_ = true;
-    bool openingPending_ = false; // the opening description, until the window is first left
+    QString opening_;
+    QPointer<QWidget> openingHolder_; // holds the opening description until it ends
+    QString holderDescription_;       // the holder's own, given back then
     Kind kind_ = Kind::MainWindow;
     bool shown_ = false;
     bool unloading_ = false;

@@ -205,15 +205,18 @@ class Run(unittest.TestCase):
         self.assertEqual(self.verdict(), '')
 
     def test_accessibility_tree(self):
-        # Its name is the title, its description the instructions and the
-        # note until it is first left, then none; the caption
-        # for the window system is untouched. Names are the visible words
-        # without decoration (runs of spaces, parentheses, lone dots).
+        # Its name is the title; the caption for the window system is
+        # untouched. The instructions and the note are the description of
+        # the answer focused as it opens, until the focus first leaves it.
+        # Names are the visible words without decoration (runs of spaces,
+        # parentheses, lone dots).
         self.assertEqual(self.x.name_of(self.app.main), TITLE)
         self.assertEqual(a11y.name(self.main), 'Tirvalo')
         self.main.clear_cache()
-        self.assertEqual(self.main.description,
-                         f'{spoken(INSTRUCTIONS)}. {spoken(NOTE)}')  # until it is first left
+        self.assertEqual(self.main.description, '')
+        first = self.options(0)[0]
+        first.clear_cache()
+        self.assertEqual(first.description, f'{spoken(INSTRUCTIONS)}. {spoken(NOTE)}')
         frames = self.frames()
         self.assertEqual(len(frames), 20)
         self.assertEqual(a11y.name(frames[0]), '0 يسيطر علي الشعور بالذنب')

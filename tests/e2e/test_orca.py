@@ -30,15 +30,11 @@ BAND2, BAND3 = spoken(VERDICTS[2]), spoken(VERDICTS[3])
 
 ORCA = screen_reader.orca_version()
 # What Orca 48 (Debian 13) does not give as Orca 43 does, from its own code:
-# - it never speaks a frame's description when the frame is activated (its
-#   default script clears the focus on every window deactivation, so the
-#   window is its own prior object, and the speech generator drops the
-#   description of the prior object);
 # - on entering a radio button it names the button's group after the panel
 #   around it, which it has just named as the button's ancestor;
 # - it handles focus changes before other events, so the move from the
 #   disabled Diagnose to Source is said before the verdict.
-KNOWN_GAPS = {48: ('opening texts', 'statement once', 'verdict first')}
+KNOWN_GAPS = {48: ('statement once', 'verdict first')}
 
 
 def statement(item):
@@ -179,13 +175,12 @@ class Desktop(Session):
     def test_a_whole_session(self):
         words = dict(self.ROLE_WORDS, **self.ROLE_WORDS_OF_ORCA.get(ORCA, {}))
 
-        # The window's name, the instructions and the note once, then where the
-        # focus is, unanswered.
-        said = self.hear('the window at start', ITEM0, NEVER)
+        # The window's name, where the focus is, unanswered, then the
+        # instructions and the note once: that answer's description.
+        said = self.hear('the window at start', ITEM0, NEVER, spoken(NOTE))
         self.assertInOrder(said, TITLE, words.get('frame', ''), ITEM0, NEVER,
-                           words.get('unselected', ''))
-        with self.known_gap('opening texts'):
-            self.assertInOrder(said, TITLE, spoken(INSTRUCTIONS), spoken(NOTE), ITEM0)
+                           words.get('unselected', ''), spoken(INSTRUCTIONS), spoken(NOTE))
+        self.assertEqual('\n'.join(said).count(spoken(INSTRUCTIONS)), 1, said)
         self.shot('fresh')
 
         # On request (Orca+Enter twice, Orca's status-bar command, with Insert
@@ -297,8 +292,9 @@ class Desktop(Session):
         code = self.app.wait()
         self.assertEqual(code, 0, self.app.output[1][-4000:])
 
-        # No braille line of a focused control carries the window's texts
-        # (Orca 48 brailles the window itself with them, which ends there).
+        # No braille line of a focused control carries the window's texts but
+        # the opening answer's: Orca 48 brailles a description after its
+        # control, so that line ends with them.
         self.assertFalse([line for at, line in enumerate(self.orca.braille)
                           if spoken(INSTRUCTIONS) in line and at not in on_request
                           and not line.rstrip().endswith(spoken(NOTE))])
@@ -329,14 +325,13 @@ class ArabicVoiceOnEnglishDesktop(Session, unittest.TestCase):
     ARABIC_VOICE = True
 
     def test_arabic_texts_in_the_arabic_voice(self):
-        self.hear('the window at start', ITEM0, NEVER)
+        self.hear('the window at start', ITEM0, NEVER, spoken(NOTE))
         self.x.key('Tab')
         self.hear('item 1', SOMETIMES)
         voices = [(text, language, voice) for text, language, voice in self.orca.voices()
                   if arabic(text)]
         self.assertTrue(any(ITEM1 in text for text, _, _ in voices), voices)
-        with self.known_gap('opening texts'):
-            self.assertTrue(any(spoken(INSTRUCTIONS) in text for text, _, _ in voices), voices)
+        self.assertTrue(any(spoken(INSTRUCTIONS) in text for text, _, _ in voices), voices)
         for text, language, voice in voices:
             self.assertEqual((language, voice), ('ar', 'Arabic'), text)
 
