@@ -112,20 +112,38 @@ class Weston:
     def gone(self, title):
         wait_for(f'{title!r} to close', lambda: title not in self.views())
 
-    def click(self, x, y):
+    def click(self, x, y, settle=True):
         # weston's X11 back end takes a click only after the pointer has
         # entered its window since the last one.
         self.x.xdotool('mousemove', '--sync', *OUTSIDE)
         self.x.xdotool('mousemove', '--sync', x, y)
-        # The one pause left: weston says nothing of the X events it has
-        # read, and an enter to its own background or panel looks the same
-        # in its protocol as an enter to the window.
-        time.sleep(0.2)
+        if settle:
+            # For a click that must reach a window and change nothing:
+            # weston says nothing of the X events it has read, and an enter
+            # to its own background or panel looks the same in its protocol
+            # as an enter to the window.
+            time.sleep(0.2)
         buttons = self.pointer_events('button')
         self.x.xdotool('click', '1')
         # Pressed and released where weston says: the window under the
         # pointer has been told, whatever it makes of it.
         wait_for('the click delivered', lambda: self.pointer_events('button') >= buttons + 2)
+
+    def click_until(self, what, x, y, done):
+        """Clicks at a point until `done()` holds: a click soon after a
+        window's first frame is lost now and then, and nothing the test can
+        see says when the window starts taking clicks."""
+        def clicked():
+            self.click(x, y, settle=False)
+            try:
+                return wait_for(what, done, 5)
+            except Failure:
+                return None
+        try:
+            return wait_for(what, clicked, 60)
+        except Failure:
+            self.x.screenshot(os.path.join(ARTIFACTS, f'unclicked-{x}-{y}.png'))
+            raise
 
     def pointer_events(self, kind):
         """How many pointer events of `kind` weston has sent, read on from
@@ -200,17 +218,14 @@ class Path:
         except Failure:
             raise Failure(f'no main window; the program said: {self.said()!r}; weston said:\n'
                           f'{self.weston.said()}') from None
-        # Drawn is not yet ready: a click soon after the first frame is
-        # lost now and then, and nothing the test can see tells when the
-        # window takes clicks.
-        time.sleep(1)
-        left, top, _, _ = self.client(CAPTION, MAIN_SIZE)
+        left, top, _, _ = self.in_place(CAPTION, MAIN_SIZE)
         self.shot('main')
         self.try_to_maximise()
 
         # Source: the credits, a transient child of the main window (weston
         # places every new window itself, on a free spot of the screen).
-        self.weston.click(left + twips(SOURCE[0]), top + twips(SOURCE[1]))
+        self.weston.click_until('the credits', left + twips(SOURCE[0]), top + twips(SOURCE[1]),
+                                lambda: 'Form2' in self.weston.views())
         self.assertIn(self.weston.view('Form2')[4], self.ROLES)
         credits = self.client('Form2', CREDITS_SIZE, framed=False)
         self.assertTrue(self.transient_for_main('Form2'))
@@ -238,6 +253,17 @@ class Path:
         self.weston.key('Return')
         self.assertEqual(self.program.wait(15), 0, self.said())
         self.assertEqual(self.said(), '')
+
+    def in_place(self, title, size):
+        """A window's client area once it lies in weston's view of the
+        window: an X11 window is mapped where the program put it before
+        weston's window manager moves it."""
+        def placed():
+            client = self.client(title, size)
+            view = self.weston.view(title)
+            return client if (view[0] <= client[0] and view[1] <= client[1]
+                              and client[2] <= view[2] and client[3] <= view[3]) else None
+        return wait_for(f'{title!r} in place', placed)
 
     @staticmethod
     def at(point):
@@ -315,7 +341,9 @@ class NativeWithoutXWayland(Path, unittest.TestCase):
         """Qt 6.4 draws its maximise button on every window, whatever the
         window's flags: a click on it must leave the window as it is."""
         left, top, right, bottom, _ = self.weston.view(CAPTION)
-        self.weston.click(right - 40, top + 15)  # the button between _ and X
+        self.weston.click_until(  # the button between _ and X
+            'the maximise asked for', right - 40, top + 15,
+            lambda: '.set_maximized()' in self.weston.protocol())
         wait_for('the maximise undone', lambda: 'unset_maximized()' in self.weston.protocol()
                  .partition('set_maximized()')[2])
         wait_for('the window back as it was',
