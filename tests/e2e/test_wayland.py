@@ -9,7 +9,6 @@ import itertools
 import os
 import re
 import subprocess
-import time
 import unittest
 
 from harness import main, without_wayland_plugin
@@ -62,9 +61,22 @@ class Weston:
         wait_for("weston's desktop shell", lambda: 'panel for output' in self.scene())
         # Every request of every client, as weston reads it.
         self.protocol_log = os.path.join(runtime, f'{self.socket}.proto')
-        self._read, self._pointer = 0, {}  # how far pointer_events has read, and what
+        # How far _read_pointer has read, and what.
+        self._read, self._pointer, self._position = 0, {}, None
         self.protocol_reader = subprocess.Popen(
             ['weston-debug', '--output', self.protocol_log, 'proto'], env=self.env())
+        # Logging once another client's requests are in the log: a program
+        # started earlier would have its first requests (its windows'
+        # titles) left out.
+        wait_for("weston's protocol log", self._logging)
+
+    def _logging(self):
+        self.scene()
+        try:
+            with open(self.protocol_log, 'rb') as log:
+                return b'wl_display@1.get_registry' in log.read()
+        except FileNotFoundError:
+            return False
 
     def _said(self, pattern):
         if self.process.poll() is not None:
@@ -112,17 +124,21 @@ class Weston:
     def gone(self, title):
         wait_for(f'{title!r} to close', lambda: title not in self.views())
 
-    def click(self, x, y, settle=True):
+    def click(self, x, y, over=None):
+        """A click at a point of the screen. For a click that must reach a
+        window and change nothing, `over` is the window's view: the click
+        waits until weston has told the window the pointer is there."""
+        self._read_pointer()
+        self._position = None  # from here on
         # weston's X11 back end takes a click only after the pointer has
         # entered its window since the last one.
         self.x.xdotool('mousemove', '--sync', *OUTSIDE)
         self.x.xdotool('mousemove', '--sync', x, y)
-        if settle:
-            # For a click that must reach a window and change nothing:
-            # weston says nothing of the X events it has read, and an enter
-            # to its own background or panel looks the same in its protocol
-            # as an enter to the window.
-            time.sleep(0.2)
+        if over:
+            # Where in the window, as weston gives it (a window's own
+            # coordinates, from its view's corner).
+            at = (x - over[0], y - over[1])
+            wait_for('the pointer over the window', lambda: self.pointer_position() == at)
         buttons = self.pointer_events('button')
         self.x.xdotool('click', '1')
         # Pressed and released where weston says: the window under the
@@ -134,7 +150,7 @@ class Weston:
         window's first frame is lost now and then, and nothing the test can
         see says when the window starts taking clicks."""
         def clicked():
-            self.click(x, y, settle=False)
+            self.click(x, y)
             try:
                 return wait_for(what, done, 5)
             except Failure:
@@ -146,8 +162,19 @@ class Weston:
             raise
 
     def pointer_events(self, kind):
-        """How many pointer events of `kind` weston has sent, read on from
-        where the log was last read: it grows long."""
+        """How many pointer events of `kind` weston has sent."""
+        self._read_pointer()
+        return self._pointer.get(kind, 0)
+
+    def pointer_position(self):
+        """Where weston last put the pointer, in the coordinates of the
+        window it is over."""
+        self._read_pointer()
+        return self._position
+
+    def _read_pointer(self):
+        """The pointer events of the protocol log, read on from where the
+        log was last read: it grows long."""
         with open(self.protocol_log, 'rb') as log:
             log.seek(self._read)
             new = log.read()
@@ -156,15 +183,16 @@ class Weston:
         self._read += len(new)
         for event in re.findall(rb'ev wl_pointer@\d+\.(\w+)\(', new):
             self._pointer[event.decode()] = self._pointer.get(event.decode(), 0) + 1
-        return self._pointer.get(kind, 0)
+        for x, y in re.findall(rb'ev wl_pointer@\d+\.(?:enter\(\d+, wl_surface@\d+|motion\(\d+), '
+                               rb'(-?\d+)\.0+, (-?\d+)\.0+\)', new):
+            self._position = (int(x), int(y))
 
     def key(self, key):
         self.x.xdotool('key', key)
 
-    def keyboard_on_a_window(self):
-        """Whether weston's last word on the keyboard gave it to a window."""
-        moves = re.findall(r'ev wl_keyboard@\d+\.(enter|leave)\(', self.protocol())
-        return moves and moves[-1] == 'enter'
+    def keyboard_entries(self):
+        """How many times weston has given a window the keyboard."""
+        return len(re.findall(r'ev wl_keyboard@\d+\.enter\(', self.protocol()))
 
     def protocol(self):
         with open(self.protocol_log, errors='replace') as log:
@@ -237,18 +265,23 @@ class Path:
                                 (self.at(option_point(item, 1)) for item in (0, 9, 10, 19)))
                     if not inside(p, credits))
         before = self.pixels(x, y)
-        self.weston.click(x, y)
+        self.weston.click(x, y, over=self.weston.view(CAPTION))
         self.assertEqual(self.pixels(x, y), before)
         self.assertIn('Form2', self.weston.views())
+        entries = self.weston.keyboard_entries()
         self.weston.key('Escape')
         self.weston.gone('Form2')
-        wait_for('the keyboard back on the main window', self.weston.keyboard_on_a_window)
+        wait_for('the keyboard back on the main window',
+                 lambda: self.weston.keyboard_entries() > entries)
 
         # Esc on the main window: the farewell, a transient child too, and OK
-        # ends the program with status 0.
+        # ends the program with status 0. Return once weston has given the
+        # box the keyboard, which it does a moment after it shows it.
+        entries = self.weston.keyboard_entries()
         self.weston.key('Escape')
         self.assertIn(self.weston.view(FAREWELL_TITLE)[4], self.ROLES)
         self.assertTrue(self.transient_for_main(FAREWELL_TITLE))
+        wait_for('the keyboard on the farewell', lambda: self.weston.keyboard_entries() > entries)
         self.shot('farewell')
         self.weston.key('Return')
         self.assertEqual(self.program.wait(15), 0, self.said())
