@@ -24,5 +24,5 @@ int main(int argc, char **argv)
     startup::warnAboutFonts();
     forms::Form1 window;
     window.show();
-    return QApplication::exec();
+    return startup::exitAfterLoop(QApplication::exec());
 }

@@ -24,6 +24,9 @@
 #ifdef TIRVALO_HAVE_WAYLAND
 #include <wayland-client.h>
 #endif
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace startup {
 
@@ -282,6 +285,17 @@ void choosePlatform()
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
 #endif
+}
+
+int exitAfterLoop(int code)
+{
+    if (QGuiApplication::platformName() != u"wayland")
+        return code;
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_do_leak_check(); // what the sanitizer checks at exit, which is skipped
+#endif
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 void markRunning()

@@ -98,4 +98,11 @@ QString fontMessage(const QList<toolkit::MissingFace> &missing, bool showsArabic
 // the box all the same, drawn with what the desktop has.
 void warnAboutFonts();
 
+// How the program ends once its event loop has: with `code`, and on Wayland
+// without tearing Qt down. Qt's Wayland client (6.4 at least) can deadlock
+// there with its own event thread, which leaves the process running and its
+// window frozen on screen; nothing is kept, so nothing is lost by leaving
+// the teardown out. Returns `code` on every other platform.
+int exitAfterLoop(int code);
+
 } // namespace startup
