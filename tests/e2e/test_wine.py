@@ -159,10 +159,12 @@ class WindowsBuild(unittest.TestCase):
         app.click_twips(*DIAGNOSE)
         wait_for('the verdict in red', lambda: red_pixels(self.x, app) > 50, 30)
         beside = self.shot('verdict')
+        # For people to compare, where the desktop test has taken its shot
+        # (which may still be being written: no failure of this test).
         linux = os.environ.get('TIRVALO_LINUX_SHOT')
         if linux and os.path.exists(linux):
             self.x.run('convert', linux, beside, '+append',
-                       os.path.join(ARTIFACTS, 'linux-and-wine.png'))
+                       os.path.join(ARTIFACTS, 'linux-and-wine.png'), check=False)
 
         # While it runs, neither the uninstaller nor a reinstall touches it:
         # silently they give up with exit code 2 and remove nothing.
