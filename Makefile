@@ -36,12 +36,13 @@ check: build
 	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS) -L quick
 
 # The whole suite (the Windows build under Wine among it), then again built
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# with AddressSanitizer and UndefinedBehaviorSanitizer. The table of
+# suppressions matched is not a finding: tests read standard error.
 test: build windows
 	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
 	$(MAKE) --no-print-directory build BUILD=$(SANITIZE_BUILD) SANITIZE=ON
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 		ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --parallel $(JOBS)
 
 # The Debian package, in the build tree. CPack gives the folders and the
