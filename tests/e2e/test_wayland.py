@@ -61,8 +61,9 @@ class Weston:
         wait_for("weston's desktop shell", lambda: 'panel for output' in self.scene())
         # Every request of every client, as weston reads it.
         self.protocol_log = os.path.join(runtime, f'{self.socket}.proto')
-        # How far _read_pointer has read, and what.
-        self._read, self._pointer, self._position = 0, {}, None
+        # How far _read_pointer has read, the pointer events by kind, and
+        # the pointer's entries and moves: (client, x, y).
+        self._read, self._pointer, self._moves = 0, {}, []
         self.protocol_reader = subprocess.Popen(
             ['weston-debug', '--output', self.protocol_log, 'proto'], env=self.env())
         # Logging once another client's requests are in the log: a program
@@ -124,21 +125,21 @@ class Weston:
     def gone(self, title):
         wait_for(f'{title!r} to close', lambda: title not in self.views())
 
-    def click(self, x, y, over=None):
+    def click(self, x, y, on_program=False):
         """A click at a point of the screen. For a click that must reach a
-        window and change nothing, `over` is the window's view: the click
-        waits until weston has told the window the pointer is there."""
+        window and change nothing, `on_program`: the click waits until
+        weston has given the pointer to the program rather than to its own
+        shell (panel and background)."""
+        shell = self.pointer_on_panel() if on_program else None
         self._read_pointer()
-        self._position = None  # from here on
+        self._moves.clear()  # from here on
         # weston's X11 back end takes a click only after the pointer has
         # entered its window since the last one.
         self.x.xdotool('mousemove', '--sync', *OUTSIDE)
         self.x.xdotool('mousemove', '--sync', x, y)
-        if over:
-            # Where in the window, as weston gives it (a window's own
-            # coordinates, from its view's corner).
-            at = (x - over[0], y - over[1])
-            wait_for('the pointer over the window', lambda: self.pointer_position() == at)
+        if on_program:
+            wait_for('the pointer given to the program',
+                     lambda: self._last_told() not in (None, shell))
         buttons = self.pointer_events('button')
         self.x.xdotool('click', '1')
         # Pressed and released where weston says: the window under the
@@ -166,11 +167,29 @@ class Weston:
         self._read_pointer()
         return self._pointer.get(kind, 0)
 
-    def pointer_position(self):
-        """Where weston last put the pointer, in the coordinates of the
-        window it is over."""
+    def pointer_on_panel(self):
+        """The pointer on weston's panel, once weston has it there (it draws
+        the pointer into the screen); returns the client that draws the
+        panel, weston's shell."""
         self._read_pointer()
-        return self._position
+        self._moves.clear()
+        # From beside the point, so that weston tells of the move whatever
+        # the pointer was over.
+        self.x.xdotool('mousemove', '--sync', PANEL[0] + 8, PANEL[1])
+        self.x.xdotool('mousemove', '--sync', *PANEL)
+        return wait_for("the pointer on weston's panel", lambda: self._told_at(PANEL))
+
+    def _last_told(self):
+        """The client weston last told of the pointer."""
+        self._read_pointer()
+        return self._moves[-1][0] if self._moves else None
+
+    def _told_at(self, point):
+        """The client weston last told of the pointer at `point` of its
+        surface, since the entries were last cleared."""
+        self._read_pointer()
+        found = [client for client, *at in self._moves if tuple(at) == point]
+        return found[-1] if found else None
 
     def _read_pointer(self):
         """The pointer events of the protocol log, read on from where the
@@ -183,9 +202,12 @@ class Weston:
         self._read += len(new)
         for event in re.findall(rb'ev wl_pointer@\d+\.(\w+)\(', new):
             self._pointer[event.decode()] = self._pointer.get(event.decode(), 0) + 1
-        for x, y in re.findall(rb'ev wl_pointer@\d+\.(?:enter\(\d+, wl_surface@\d+|motion\(\d+), '
-                               rb'(-?\d+)\.0+, (-?\d+)\.0+\)', new):
-            self._position = (int(x), int(y))
+        # Which client each entry and move went to, and where on its surface
+        # (weston 14 gives the client's PID too).
+        for client, x, y in re.findall(
+                rb'client (0x[0-9a-f]+) (?:\(PID \d+\) )?ev wl_pointer@\d+\.(?:enter\(\d+, '
+                rb'wl_surface@\d+|motion\(\d+), (-?\d+)\.\d+, (-?\d+)\.\d+\)', new):
+            self._moves.append((client.decode(), int(x), int(y)))
 
     def key(self, key):
         self.x.xdotool('key', key)
@@ -265,7 +287,7 @@ class Path:
                                 (self.at(option_point(item, 1)) for item in (0, 9, 10, 19)))
                     if not inside(p, credits))
         before = self.pixels(x, y)
-        self.weston.click(x, y, over=self.weston.view(CAPTION))
+        self.weston.click(x, y, on_program=True)
         self.assertEqual(self.pixels(x, y), before)
         self.assertIn('Form2', self.weston.views())
         entries = self.weston.keyboard_entries()
@@ -306,7 +328,7 @@ class Path:
         """The screen around a point (an option's circle and its label), with
         the pointer, which weston draws into the picture, out of the way on
         its panel."""
-        self.x.xdotool('mousemove', '--sync', *PANEL)
+        self.weston.pointer_on_panel()
         return self.steady('the pointer out of the picture', x - 12, y - 8, 40, 16)
 
     def steady(self, what, left, top, width, height):
