@@ -330,8 +330,8 @@ private:
 
 // A form, as a main window (a frame) or a dialog by its kind, whose controls
 // are read in tab-index order. Screen readers read a dialog's static texts
-// when it opens (the credits); a main window says its name, its opening
-// description once, and then what has the focus.
+// when it opens (the credits); a main window says its name, and then what
+// has the focus.
 class FormAccessible : public OnScreen<QAccessibleWidget> {
 public:
     explicit FormAccessible(Form *form) : OnScreen(form) {}

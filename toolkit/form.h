@@ -29,8 +29,8 @@ public:
     // Designer's ShowInTaskbar; set before the form is first shown.
     void setShownInTaskbar(bool shown) { shownInTaskbar_ = shown; }
     // What assistive technology is told the form is. A dialog's texts are
-    // read whenever it is presented; a main window says its name and its
-    // description (below), and leaves the rest to the focus.
+    // read whenever it is presented; a main window says its name and leaves
+    // the rest to the focus (with the opening description, below).
     enum class Kind { MainWindow, Dialog };
     void setKind(Kind kind) { kind_ = kind; }
     Kind kind() const { return kind_; }

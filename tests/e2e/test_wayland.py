@@ -186,7 +186,7 @@ class Weston:
 
     def _told_at(self, point):
         """The client weston last told of the pointer at `point` of its
-        surface, since the entries were last cleared."""
+        surface, since the moves were last cleared."""
         self._read_pointer()
         found = [client for client, *at in self._moves if tuple(at) == point]
         return found[-1] if found else None
