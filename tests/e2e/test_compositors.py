@@ -31,6 +31,9 @@ ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'compositors-artifacts')
 
 OUTPUT = (1024, 768)  # each compositor's screen in logical pixels, at the Xvfb's top left
 FRAMES = '#C0C0FF'  # the statements' frames and options: only the main window has it
+# Narrower than either dialog, wider than the column of buttons whose focus
+# a click on one of them also moves: a change this wide holds the dialog.
+DIALOG_WIDTH = 250
 # Where the frames begin in the main window's client area (twips to pixels).
 FRAMES_LEFT, FRAMES_TOP = twips(frame_left_top(10)[0]), twips(frame_left_top(0)[1])
 # Room for a title bar, borders and shadow around a client area, in logical
@@ -492,14 +495,18 @@ class Cell:
         return OUTPUT[0] * self.SCALE - 2, OUTPUT[1] * self.SCALE - 2
 
     def open_by_click(self, what, point, before):
-        """The screen once a click at `point` has changed it. A compositor
-        may take a first click as the pointer's entry and no more: the
-        click is made again until the window it opens shows."""
+        """The screen once a click at `point` has opened a dialog, not just
+        moved the focus to the button clicked. A compositor may take a first
+        click as the pointer's entry and no more: the click is made again
+        until the window it opens shows."""
+        def opened(image):
+            box = changed(before, image)
+            return box and box_size(box)[0] >= DIALOG_WIDTH * self.SCALE
+
         def shown():
             self.click(*point)
             try:
-                return still(self.x, self.SCALE, what, lambda image: changed(before, image),
-                             self.kept(what), timeout=10)
+                return still(self.x, self.SCALE, what, opened, self.kept(what), timeout=10)
             except Failure:
                 return None
         return wait_for(what, shown, 30)
