@@ -31,9 +31,6 @@ ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'compositors-artifacts')
 
 OUTPUT = (1024, 768)  # each compositor's screen in logical pixels, at the Xvfb's top left
 FRAMES = '#C0C0FF'  # the statements' frames and options: only the main window has it
-# Narrower than either dialog, wider than the column of buttons whose focus
-# a click on one of them also moves: a change this wide holds the dialog.
-DIALOG_WIDTH = 250
 # Where the frames begin in the main window's client area (twips to pixels).
 FRAMES_LEFT, FRAMES_TOP = twips(frame_left_top(10)[0]), twips(frame_left_top(0)[1])
 # Room for a title bar, borders and shadow around a client area, in logical
@@ -367,6 +364,18 @@ def changed(before, after):
     return box_of(difference)
 
 
+def solid_change(before, after, scale):
+    """Where two pictures of the screen differ in a patch at least 17
+    pixels a side (at scale 1), as a bounding box: a window, and not the
+    pointer, which compositors draw into the screen and may draw late, nor
+    the lines of a focus moving from button to button."""
+    with as_file(before) as first:
+        difference = magick(first, 'ppm:-', '-compose', 'difference', '-composite',
+                            '-threshold', '0', '-morphology', 'Open', f'Square:{8 * scale}',
+                            'ppm:-', image=after)
+    return box_of(difference)
+
+
 def save(path, image):
     magick('ppm:-', f'png:{path}', image=image)
 
@@ -495,13 +504,12 @@ class Cell:
         return OUTPUT[0] * self.SCALE - 2, OUTPUT[1] * self.SCALE - 2
 
     def open_by_click(self, what, point, before):
-        """The screen once a click at `point` has opened a dialog, not just
-        moved the focus to the button clicked. A compositor may take a first
-        click as the pointer's entry and no more: the click is made again
-        until the window it opens shows."""
+        """The screen once a click at `point` has opened a window: more than
+        the focus moved to the button clicked, or the pointer drawn late. A
+        compositor may take a first click as the pointer's entry and no
+        more: the click is made again until the window it opens shows."""
         def opened(image):
-            box = changed(before, image)
-            return box and box_size(box)[0] >= DIALOG_WIDTH * self.SCALE
+            return solid_change(before, image, self.SCALE) is not None
 
         def shown():
             self.click(*point)
