@@ -47,6 +47,8 @@ class Compositor:
     MAXIMISE = None  # the desktop's key to maximise a window, where it has one
 
     def __init__(self, xserver, scale, xwayland):
+        # The X11 displays claimed before it starts: those it leaves are told apart.
+        self.locks_before = set(glob.glob('/tmp/.X*-lock'))
         self.x, self.scale, self.xwayland = xserver, scale, xwayland
         self.runtime = tempfile.mkdtemp(prefix=f'{self.NAME}-', dir=os.environ['XDG_RUNTIME_DIR'])
         self.log = os.path.join(self.runtime, 'log')
@@ -160,15 +162,18 @@ class Compositor:
                     pass
         shutil.rmtree(self.runtime, ignore_errors=True)
         # Ended by a signal, compositors leave the X11 sockets they made
-        # for XWayland, and the lock files that claim their displays; those
-        # a process of this compositor made go with it.
+        # for XWayland, and the lock files that claim their displays. Those
+        # whose owner has ended go, where the owner was a process of this
+        # compositor or the lock came while it ran (an XWayland that had
+        # already ended); a lock whose process has ended claims nothing.
         for lock in glob.glob('/tmp/.X*-lock'):
             try:
                 with open(lock) as f:
                     owner = int(f.read().strip() or 0)
             except (OSError, ValueError):
                 continue
-            if owner in family and not os.path.exists(f'/proc/{owner}'):
+            if (owner in family or lock not in self.locks_before) and \
+                    not os.path.exists(f'/proc/{owner}'):
                 number = re.fullmatch(r'/tmp/\.X(\d+)-lock', lock).group(1)
                 for made in (f'/tmp/.X11-unix/X{number}', lock):
                     try:
