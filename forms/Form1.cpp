@@ -5,6 +5,8 @@
 #include "credits.h"
 #include "form1_layout.h"
 
+#include <QTimer>
+
 #include <map>
 
 namespace forms {
@@ -41,7 +43,7 @@ Form1::Form1(QWidget *parent)
     Label3 = makeLabel(this, form1::Label3);
     Label4 = makeLabel(this, form1::Label4);
     Label2 = makeLabel(this, form1::Label2);
-    Label2->announceChanges(); // the verdict
+    Label2->presentAsResult(); // the verdict
     // A screen reader hears the instructions and the note when it first
     // presents the window; coming back to it later, its name and the focus
     // alone.
@@ -159,7 +161,16 @@ void Form1::setScoreCaption(tirvalo::Int16 i, std::string_view caption)
 
 void Form1::setResultCaption(std::string_view caption)
 {
+    const bool focused = Label2->hasFocus();
     Label2->setCaption(text(caption));
+    // Emptied under the focus: an assistive action chose an answer without
+    // moving there. Once it is done, the focus goes back towards the
+    // statements rather than stay on a text that is no longer shown.
+    if (focused && caption.empty())
+        QTimer::singleShot(0, this, [this] {
+            if (Label2->hasFocus())
+                focusNextPrevChild(false);
+        });
 }
 
 void Form1::setDiagnoseEnabled(bool enabled)

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology gets of the windows, offscreen: the statements as
 // texts on screen before their answers, every text's characters where they
-// are drawn, the verdict announced with its text as a label, message boxes
-// as dialogs.
+// are drawn, the verdict focused as it is shown, message boxes as dialogs.
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -70,7 +69,7 @@ private:
         QWidget *label = which == u"instructions"_s ? window->Label3
                          : which == u"note"_s       ? window->Label4
                                                     : window->Label2;
-        return {toolkit::accessibleTextOf(label), label};
+        return {accessible(label), label};
     }
     // Item `item`'s option that reads `caption`.
     toolkit::Option *option(int item, const QString &caption) const
@@ -96,9 +95,10 @@ private slots:
     void charactersLieWhereDrawn_data();
     void charactersLieWhereDrawn();
     void linesAsWrapped();
-    void verdictIsAnnouncedWithItsTextAsALabel();
-    void changesTold_data();
-    void changesTold();
+    void verdictTakesTheFocusAsItIsShown_data();
+    void verdictTakesTheFocusAsItIsShown();
+    void verdictLeavesWhenAnAnswerChanges_data();
+    void verdictLeavesWhenAnAnswerChanges();
     void messageBoxIsADialogWithItsText();
 };
 
@@ -298,60 +298,113 @@ void AccessibilityTest::linesAsWrapped()
     QCOMPARE(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end), u"قم"_s);
 }
 
-void AccessibilityTest::verdictIsAnnouncedWithItsTextAsALabel()
+void AccessibilityTest::verdictTakesTheFocusAsItIsShown_data()
 {
-    QAccessibleInterface *verdict = accessible(window->Label2);
-    QCOMPARE(verdict->role(), QAccessible::Notification);
-    QCOMPARE(verdict->childCount(), 1);
-    QAccessibleInterface *shown = verdict->child(0);
-    QCOMPARE(toolkit::accessibleTextOf(window->Label2), shown);
-    QCOMPARE(shown->role(), QAccessible::StaticText);
-    QVERIFY(!verdict->textInterface()); // its text once, in the label
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("Diagnose clicked") << false;
+    QTest::newRow("Diagnose by Space") << true;
+}
+
+void AccessibilityTest::verdictTakesTheFocusAsItIsShown()
+{
+    // The verdict is the focus as it appears, so that every screen reader
+    // says it first and a braille display keeps it; it reads as the text it
+    // shows. Diagnose is disabled only once the focus has left it.
+    QFETCH(bool, byKeyboard);
+    QWidget *verdict = window->Label2;
+    QAccessibleInterface *text = accessible(verdict);
+    QCOMPARE(verdict->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!text->state().focusable);
 
     answerAll(Never); // 20: good health
+    // Where the focus is at the moment Diagnose is disabled.
+    QWidget *focusedWhenDisabled = nullptr;
+    struct Filter : QObject {
+        QWidget **seen;
+        explicit Filter(QWidget **s) : seen(s) {}
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::EnabledChange && !static_cast<QWidget *>(o)->isEnabled())
+                *seen = QApplication::focusWidget();
+            return false;
+        }
+    } filter(&focusedWhenDisabled);
+    window->Command1->installEventFilter(&filter);
+    if (byKeyboard) {
+        window->Command1->setFocus(Qt::TabFocusReason);
+        fixture::SeenBox seen;
+        QObject waiting;
+        fixture::dismissNextBox(&waiting, seen);
+        press(Qt::Key_Space);
+        QVERIFY(!seen.shown);
+    } else {
+        diagnoseToAVerdict();
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(window->Label2->text(), u"أنت في صحة جيدة "_s);
+    QCOMPARE(QApplication::focusWidget(), verdict);
+    QCOMPARE(focusedWhenDisabled, verdict);
+    QVERIFY(!window->Command1->isEnabled());
+    QCOMPARE(text->role(), QAccessible::StaticText);
+    QVERIFY(text->state().focusable);
+    QVERIFY(text->state().focused);
+    QCOMPARE(text->text(QAccessible::Name), u"أنت في صحة جيدة"_s);
+    QCOMPARE(text->textInterface()->text(0, -1), u"أنت في صحة جيدة "_s);
+    // Its focus is seen: the mark the options have, round the label.
+    const QImage drawn = verdict->grab().toImage();
+    QCOMPARE(drawn.pixelColor(1, verdict->height() / 2), QColor(0x00, 0x00, 0x80));
+
+    // Space and Return on it do nothing; Tab goes on to Source, Shift+Tab
+    // from there comes back to it, and on to the last statement.
+    const QStringList before = state();
+    press(Qt::Key_Space);
+    press(Qt::Key_Return);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(state(), before);
+    QCOMPARE(QApplication::focusWidget(), verdict);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->Command2);
+    QVERIFY(verdict->grab().toImage().pixelColor(1, verdict->height() / 2) !=
+            QColor(0x00, 0x00, 0x80));
+    press(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), verdict);
+    press(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->parentWidget(), window->Frame1(19));
+}
+
+void AccessibilityTest::verdictLeavesWhenAnAnswerChanges_data()
+{
+    QTest::addColumn<bool>("byAssistiveAction");
+    QTest::newRow("a click") << false;
+    QTest::newRow("an assistive action, the focus left on the verdict") << true;
+}
+
+void AccessibilityTest::verdictLeavesWhenAnAnswerChanges()
+{
+    // Emptied, the verdict is out of the tab order; the focus is where the
+    // answer was chosen, or, chosen from afar, back on Diagnose.
+    QFETCH(bool, byAssistiveAction);
+    answerAll(Never);
     diagnoseToAVerdict();
     if (QTest::currentTestFailed())
         return;
-    const QString text = window->Label2->text();
-    QVERIFY(!text.isEmpty());
-    QCOMPARE(verdict->text(QAccessible::Name), QString());
-    QCOMPARE(shown->textInterface()->text(0, -1), text.mid(0));
-    QCOMPARE(shown->text(QAccessible::Name), toolkit::spokenForm(text));
-    // Emptied when an answer changes; the label stays, with no text.
-    option(3, Sometimes)->click();
+    QCOMPARE(QApplication::focusWidget(), window->Label2);
+    toolkit::Option *changed = option(3, Sometimes);
+    if (byAssistiveAction)
+        accessible(changed)->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
+    else
+        QTest::mouseClick(changed, Qt::LeftButton, {}, QPoint(8, changed->height() / 2));
     QCOMPARE(window->Label2->text(), QString());
-    QCOMPARE(verdict->child(0), shown);
-    QCOMPARE(shown->textInterface()->characterCount(), 0);
-}
-
-void AccessibilityTest::changesTold_data()
-{
-    using E = QAccessible::Event;
-    QTest::addColumn<bool>("verdict");
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<QList<E>>("told");
-    const QString one = u"أنت في صحة جيدة "_s, two = u"أنت مصاب بالاكتئاب"_s;
-    QTest::newRow("verdict given")
-        << true << QString() << one << QList<E>{E::TextInserted, E::NameChanged, E::ObjectShow};
-    QTest::newRow("verdict changed")
-        << true << one << two
-        << QList<E>{E::TextRemoved, E::TextInserted, E::NameChanged, E::ObjectShow};
-    // Heard as its role alone, were it announced.
-    QTest::newRow("verdict cleared, silently")
-        << true << one << QString() << QList<E>{E::TextRemoved, E::NameChanged};
-    QTest::newRow("another label, never announced")
-        << false << QString() << one << QList<E>{E::TextInserted};
-}
-
-void AccessibilityTest::changesTold()
-{
-    QFETCH(bool, verdict);
-    QFETCH(QString, before);
-    QFETCH(QString, after);
-    QFETCH(QList<QAccessible::Event>, told);
-    const toolkit::Label *label = verdict ? window->Label2 : window->Label4;
-    QCOMPARE(label->changeEvents(before, after), told);
+    QCOMPARE(window->Label2->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!accessible(window->Label2)->state().focusable);
+    QWidget *expected = byAssistiveAction ? static_cast<QWidget *>(window->Command1) : changed;
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), expected, 1000);
+    // Tab from Diagnose passes over the empty verdict.
+    window->Command1->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->Command2);
 }
 
 void AccessibilityTest::messageBoxIsADialogWithItsText()

@@ -19,6 +19,8 @@ private slots:
     void wholeQuestionnaireByMouse();
     void wholeQuestionnaireByKeyboard();
     void assistiveToggleRecordsLikeAClick();
+    void focusComesWithTheChoice_data();
+    void focusComesWithTheChoice();
 };
 
 void InputTest::startsWithNoAnswer()
@@ -223,6 +225,47 @@ void InputTest::assistiveToggleRecordsLikeAClick()
     option->toggle(); // what an accessibility "toggle" action calls
     QCOMPARE(clicks.size(), 1);
     QCOMPARE(window->Label1(7)->text(), u"3"_s);
+}
+
+void InputTest::focusComesWithTheChoice_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a click") << u"click"_s;
+    QTest::newRow("Right") << u"right"_s;
+    QTest::newRow("Left, wrapping") << u"left"_s;
+}
+
+void InputTest::focusComesWithTheChoice()
+{
+    // An answer chosen by pointer or arrow is already chosen when it takes
+    // the focus: a screen reader reads the focused answer's state then, and
+    // would say "not checked" for the answer just chosen.
+    QFETCH(QString, how);
+    const int from = OptionTable[4][0]; // item 4, "never"
+    const int to = how == u"right"_s ? OptionTable[4][1] : OptionTable[4][2];
+    window->Option0(from)->setFocus(Qt::TabFocusReason);
+    struct Filter : QObject {
+        int checkedAtFocus = -1;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::FocusIn)
+                checkedAtFocus = static_cast<toolkit::Option *>(o)->isChecked();
+            return false;
+        }
+    } filter;
+    auto *target = window->Option0(to);
+    target->installEventFilter(&filter);
+    if (how == u"click"_s) {
+        const QPoint at(8, target->height() / 2);
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QCOMPARE(QApplication::focusWidget(), window->Option0(from)); // not yet
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+    } else {
+        press(how == u"right"_s ? Qt::Key_Right : Qt::Key_Left);
+    }
+    QCOMPARE(QApplication::focusWidget(), target);
+    QCOMPARE(filter.checkedAtFocus, 1);
+    QCOMPARE(window->Label1(4)->text(), how == u"right"_s ? u"2"_s : u"3"_s);
 }
 
 TIRVALO_WINDOW_TEST_MAIN(InputTest)

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Accessible interfaces for every control of the toolkit's forms and their
 // message boxes, so a screen reader gets every statement, option, button,
-// message and verdict in a sensible order, where each is drawn, and hears the
-// verdict change.
+// message and verdict in a sensible order, and where each is drawn.
 #include "accessibility.h"
 
 #include "controls.h"
@@ -241,7 +240,7 @@ void layOutPlainLabel(const QLabel *label, QTextLayout &layout)
 }
 
 // A text that a control draws itself, with no widget of its own: a frame's
-// caption, or the text of a notification. Its owner's interface makes it,
+// caption. Its owner's interface makes it,
 // registers it and deletes it.
 class DrawnTextAccessible : public QAccessibleInterface, public DrawnText {
 public:
@@ -417,40 +416,6 @@ public:
 
 private:
     DrawnTextChild caption_;
-};
-
-// A verdict: a notification whose text is a label child, for that is what
-// Orca shows on the braille line when a notification appears; the
-// notification itself has no name, so the verdict is said once.
-class NotificationAccessible : public OnScreen<QAccessibleWidget> {
-public:
-    explicit NotificationAccessible(Label *label)
-        : OnScreen(label, QAccessible::Notification),
-          text_(
-              label, [label] { return label->text(); },
-              [label](QTextLayout &layout) { label->layOutCaption(layout); })
-    {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        return t == QAccessible::Name ? QString() : QAccessibleWidget::text(t);
-    }
-    int childCount() const override { return 1; }
-    QAccessibleInterface *child(int index) const override
-    {
-        return index == 0 ? text_.get() : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return child && child == text_.get() ? 0 : -1;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        return text_.get()->rect().contains(x, y) ? text_.get() : nullptr;
-    }
-
-private:
-    DrawnTextChild text_;
 };
 
 // A label as read-only text, with its reading direction and language: the
@@ -631,8 +596,6 @@ QAccessibleInterface *factory(const QString &, QObject *object)
         return new FrameAccessible(frame);
     if (auto *option = qobject_cast<Option *>(object))
         return new OptionAccessible(option);
-    if (auto *label = qobject_cast<Label *>(object); label && label->announcesChanges())
-        return new NotificationAccessible(label);
     if (auto *label = qobject_cast<QLabel *>(object)) {
         if (qobject_cast<Picture *>(object) || !label->pixmap().isNull())
             return new PictureAccessible(label);
@@ -654,14 +617,6 @@ QString spokenForm(const QString &shown)
             words << word;
     }
     return words.join(u' ');
-}
-
-QAccessibleInterface *accessibleTextOf(QWidget *control)
-{
-    QAccessibleInterface *own = QAccessible::queryAccessibleInterface(control);
-    if (own && own->role() == QAccessible::Notification && own->childCount() == 1)
-        return own->child(0);
-    return own;
 }
 
 void installAccessibility()

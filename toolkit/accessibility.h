@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology gets of the forms: their controls in tab-index
 // order, labels as text with a reading direction, options without a second
-// reading of their statement, and a verdict that is announced.
+// reading of their statement.
 #pragma once
 
-class QAccessibleInterface;
 class QString;
-class QWidget;
 
 namespace toolkit {
 
 // Gives forms and labels their accessible interfaces; call once at start-up.
 void installAccessibility();
-
-// The interface that carries what `control` shows as text: its own, or for
-// a notification the label child that holds its text.
-QAccessibleInterface *accessibleTextOf(QWidget *control);
 
 // A shown text as a screen reader should say it: every word in order, without
 // runs of spaces, parentheses or words of dots, slashes and colons alone,

@@ -79,6 +79,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    void tellChosen();
     QStaticText caption_; // shared with every option of the same caption
     bool armed_ = false;
 };
@@ -103,13 +104,13 @@ public:
     explicit Label(QWidget *parent);
     void setBorder(Border border);
     void setCaption(const QString &caption);
-    // Makes every change of the caption a notification that a screen
-    // reader speaks at once, wherever the focus is: for a result.
-    void announceChanges() { announced_ = true; }
-    bool announcesChanges() const { return announced_; }
-    // What assistive technology is told, in order, when the caption changes
-    // from `before` to `after`.
-    QList<QAccessible::Event> changeEvents(const QString &before, const QString &after) const;
+    // Makes the label a result: whenever it is given a caption it takes the
+    // keyboard focus, with a visible mark, so that every screen reader says
+    // it first, a braille display keeps it until the person moves on, and
+    // asking where the focus is says it again. Tab goes on from it; emptied,
+    // it leaves the tab order.
+    void presentAsResult();
+    bool isResult() const { return result_; }
     // Tells screen readers that the label is its window's status bar, which
     // they read on request (Orca: Orca+Enter twice), with `description`
     // after its text: for instructions a person may want to hear again.
@@ -129,7 +130,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool announced_ = false;
+    bool result_ = false;
     bool statusBar_ = false;
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls.h"
 
-#include "accessibility.h"
+#include "painting.h"
 
 #include <QAccessible>
 #include <QPainter>
@@ -31,25 +31,10 @@ void Label::setBorder(Border border)
     }
 }
 
-QList<QAccessible::Event> Label::changeEvents(const QString &before, const QString &after) const
+void Label::presentAsResult()
 {
-    QList<QAccessible::Event> events;
-    if (!before.isEmpty())
-        events << QAccessible::TextRemoved;
-    if (!after.isEmpty())
-        events << QAccessible::TextInserted;
-    if (announced_) {
-        // Its text is a child of its own, whose name a screen reader keeps
-        // once read.
-        events << QAccessible::NameChanged;
-        // Screen readers such as Orca do not read a label's text changes,
-        // but they do read a notification that shows, whatever has the
-        // focus. An emptied one is not announced: it would be heard as its
-        // role alone.
-        if (!after.isEmpty())
-            events << QAccessible::ObjectShow;
-    }
-    return events;
+    result_ = true;
+    setFocusPolicy(text().isEmpty() ? Qt::NoFocus : Qt::TabFocus);
 }
 
 void Label::setCaption(const QString &caption)
@@ -58,31 +43,22 @@ void Label::setCaption(const QString &caption)
     if (before == caption)
         return;
     setText(caption);
-    if (isHiddenFromAssistiveTechnology(this) || !QAccessible::isActive())
-        return;
-    QAccessibleInterface *text = accessibleTextOf(this);
-    for (const QAccessible::Event type : changeEvents(before, caption)) {
-        switch (type) {
-        case QAccessible::TextRemoved: {
-            QAccessibleTextRemoveEvent removed(text, 0, before);
+    if (!isHiddenFromAssistiveTechnology(this) && QAccessible::isActive()) {
+        // Told before the focus comes, so that what is read on focus is the
+        // new text.
+        if (!before.isEmpty()) {
+            QAccessibleTextRemoveEvent removed(this, 0, before);
             QAccessible::updateAccessibility(&removed);
-            break;
         }
-        case QAccessible::TextInserted: {
-            QAccessibleTextInsertEvent inserted(text, 0, caption);
+        if (!caption.isEmpty()) {
+            QAccessibleTextInsertEvent inserted(this, 0, caption);
             QAccessible::updateAccessibility(&inserted);
-            break;
         }
-        case QAccessible::NameChanged: {
-            QAccessibleEvent renamed(text, type);
-            QAccessible::updateAccessibility(&renamed);
-            break;
-        }
-        default: {
-            QAccessibleEvent event(this, type);
-            QAccessible::updateAccessibility(&event);
-        }
-        }
+    }
+    if (result_) {
+        setFocusPolicy(caption.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+        if (!caption.isEmpty())
+            setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -142,6 +118,7 @@ void Label::paintEvent(QPaintEvent *)
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     layout.draw(&painter, QPointF());
+    drawFocusMark(painter, this, rect());
 }
 
 } // namespace toolkit

@@ -3,7 +3,9 @@
 
 #include "painting.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
@@ -16,10 +18,30 @@ namespace toolkit {
 Option::Option(QWidget *parent) : QRadioButton(parent)
 {
     setAutoExclusive(true);
+    // A click gives the focus once it has chosen (mouseReleaseEvent), not
+    // as the button goes down, when a screen reader would read the answer
+    // as not yet chosen.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::toggled, this, [this](bool on) {
-        if (on)
-            emit Click();
+        if (!on)
+            return;
+        tellChosen();
+        emit Click();
     });
+}
+
+void Option::tellChosen()
+{
+    // Qt's UI Automation bridge (Windows) raises nothing when a radio button
+    // is checked, so NVDA and Narrator would not hear an answer chosen by
+    // Space or a click; a selection event becomes the ElementSelected event
+    // they read the focused item's new state on. Over AT-SPI Qt tells the
+    // checked state itself, and a selection event would say "not selected".
+    static const bool automation = QGuiApplication::platformName() == u"windows";
+    if (!automation || !QAccessible::isActive())
+        return;
+    QAccessibleEvent chosen(this, QAccessible::SelectionAdd);
+    QAccessible::updateAccessibility(&chosen);
 }
 
 bool Option::isGroupTabStop(const std::vector<QWidget *> &tabOrder) const
@@ -91,8 +113,10 @@ void Option::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     armed_ = false;
-    if (hitButton(event->position().toPoint()))
+    if (hitButton(event->position().toPoint())) {
         click();
+        setFocus(Qt::MouseFocusReason);
+    }
     event->accept();
 }
 
@@ -130,9 +154,11 @@ void Option::keyPressEvent(QKeyEvent *event)
     if (here != row.end()) {
         const auto n = std::ptrdiff_t(row.size());
         Option *next = row[std::size_t(((here - row.begin()) + step + n) % n)];
-        next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        // An arrow is the person choosing: the option it lands on is selected.
+        // An arrow is the person choosing: the option it lands on is
+        // selected, before it takes the focus, so that the focus reads the
+        // answer chosen.
         next->setChecked(true);
+        next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
     event->accept();
 }
