@@ -30,11 +30,9 @@ BAND2, BAND3 = spoken(VERDICTS[2]), spoken(VERDICTS[3])
 
 ORCA = screen_reader.orca_version()
 # What Orca 48 (Debian 13) does not give as Orca 43 does, from its own code:
-# - on entering a radio button it names the button's group after the panel
-#   around it, which it has just named as the button's ancestor;
-# - it handles focus changes before other events, so the move from the
-#   disabled Diagnose to Source is said before the verdict.
-KNOWN_GAPS = {48: ('statement once', 'verdict first')}
+# on entering a radio button it names the button's group after the panel
+# around it, which it has just named as the button's ancestor.
+KNOWN_GAPS = {48: ('statement once',)}
 
 
 def statement(item):
@@ -93,6 +91,7 @@ class Session:
         and fallen quiet; the next step starts from here."""
         started = time.monotonic()
         self.orca.wait_to_say(what, *needles)
+        self.first_said = time.monotonic()
         self.orca.quiet()
         said = self.orca.since()
         self.orca.mark()
@@ -164,6 +163,26 @@ class Session:
         at = next(i for i, s in enumerate(said) if verdict in s)
         self.assertLessEqual(at, 2, said)
         self.assertTrue(all(len(s.split()) == 1 for s in said[:at]), said)
+
+    def assertVerdictHeld(self, diagnose, verdict, what):
+        """Diagnose, by `diagnose`: the verdict is the first thing said, once,
+        and nothing of the focus moving on; the braille line holds it once
+        Orca is quiet; Where Am I (the number pad's Enter) says it again."""
+        braille_before = len(self.orca.braille)
+        pressed = time.monotonic()
+        diagnose()
+        said = self.hear(what, verdict)
+        self.transcript.append(f'(the verdict handed to speech {self.first_said - pressed:.2f} s '
+                               'after the key)\n')
+        self.assertEqual('\n'.join(said).count(verdict), 1, said)
+        self.assertVerdictFirst(said, verdict)
+        self.assertNotSaid(said, spoken(INSTRUCTIONS), TITLE, 'المصدر')
+        shown = self.orca.braille[braille_before:]
+        self.assertTrue(shown and verdict in shown[-1], shown)
+        self.x.key('KP_Enter')
+        said = self.hear('where am I', verdict)
+        self.assertNotSaid(said, 'المصدر')
+        self.assertTrue(verdict in self.orca.braille[-1], self.orca.braille[-3:])
 
 
 class Desktop(Session):
@@ -243,21 +262,12 @@ class Desktop(Session):
         self.assertNotSaid(said, spoken(INSTRUCTIONS), spoken(NOTE), CREDIT)
 
         # Every item "sometimes" by pointer (40, band 3), then Diagnose by
-        # pointer: the verdict is the first thing said, then the focus.
+        # pointer: the verdict is the first thing said, once, and it stays on
+        # the braille line; Where Am I says it again.
         for item in range(20):
             self.app.click_twips(*option_point(item, 2))
         self.hear('the last answer', ITEM19, SOMETIMES)
-        self.app.click_twips(*DIAGNOSE)
-        braille_before = len(self.orca.braille)
-        said = self.hear('the verdict', BAND3, 'المصدر')
-        # The braille line flashes the verdict as it is said (Orca 48 with
-        # its trailing space).
-        self.assertIn(BAND3, [line.strip() for line in self.orca.braille[braille_before:]])
-        self.assertEqual('\n'.join(said).count(BAND3), 1, said)
-        with self.known_gap('verdict first'):
-            self.assertVerdictFirst(said, BAND3)
-            self.assertInOrder(said, BAND3, 'المصدر')
-        self.assertNotSaid(said, spoken(INSTRUCTIONS), TITLE)
+        self.assertVerdictHeld(lambda: self.app.click_twips(*DIAGNOSE), BAND3, 'the verdict')
         self.shot('verdict')
 
         # A changed answer clears the verdict silently: the option alone.
@@ -268,13 +278,13 @@ class Desktop(Session):
         # Diagnose by Space: the verdict first again (41: band 2).
         self.x.key(*['Tab'] * 17)  # items 4 to 19, then Diagnose
         self.hear('Diagnose', 'التشخيص')
-        self.x.key('space')
-        said = self.hear('the verdict by keyboard', BAND2, 'المصدر')
-        with self.known_gap('verdict first'):
-            self.assertVerdictFirst(said, BAND2)
+        self.assertVerdictHeld(lambda: self.x.key('space'), BAND2, 'the verdict by keyboard')
 
-        # The credits: a name that means something, their texts, then Back;
-        # back in the window, no instructions.
+        # Tab goes on from the verdict to Source; the credits: a name that
+        # means something, their texts, then Back; back in the window, no
+        # instructions.
+        self.x.key('Tab')
+        self.hear('Source', 'المصدر')
         self.x.key('space')
         said = self.hear('the credits', 'رجوع')
         self.assertInOrder(said, 'المصدر', spoken(IDEA), spoken(AUTHOR), 'رجوع')
