@@ -18,11 +18,13 @@ void loadQtArabicStrings()
     if (loaded)
         return;
     loaded = true;
-    // Beside the program first (the Windows installer puts them there), then
+    // Inside the program first (on Windows, so that it needs no other
+    // file), then beside it (where an earlier installer put them), then
     // where Qt keeps its own.
     auto *translator = new QTranslator(qApp);
     for (const QString &folder :
-         {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+         {QStringLiteral(":/translations"),
+          QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
           QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
         if (translator->load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"),
                              QStringLiteral("_"), folder)) {
