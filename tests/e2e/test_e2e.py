@@ -52,13 +52,11 @@ class Run(unittest.TestCase):
         raise AssertionError(f'no button {caption!r}')
 
     def verdict_label(self):
-        # Label2, a notification: screen readers speak it when it changes.
-        verdict, = [c for c in a11y.children(self.main) if a11y.role(c) == a11y.NOTIFICATION]
-        return verdict
+        # Label2, the first label in tab order (the note is the other).
+        return [c for c in a11y.children(self.main) if a11y.role(c) == a11y.LABEL][0]
 
     def verdict(self):
-        shown, = a11y.children(self.verdict_label())
-        return a11y.text(shown)
+        return a11y.text(self.verdict_label())
 
     def farewell_ends_the_program(self):
         def read(_box):
@@ -138,9 +136,12 @@ class Run(unittest.TestCase):
         self.shot('diagnose-focused')
         self.x.key('space')
         wait_for('the verdict', lambda: self.verdict() == VERDICTS[1])  # 1 + 19 x 3 = 58
+        # The verdict has the focus, which Tab takes on to Source.
+        wait_for('the verdict focused', lambda: 'focused' in a11y.states(self.verdict_label()))
         self.shot('verdict')
 
         # Source, then back, by keyboard alone.
+        self.x.key('Tab')
         wait_for('Source focused', lambda: 'focused' in a11y.states(self.button('المصدر')))
         self.x.key('space')
         credits = self.x.window('^Form2$')
@@ -244,9 +245,10 @@ class Run(unittest.TestCase):
         # offered.
         controls = [c for c in a11y.children(self.main) if a11y.role(c) != a11y.PANEL]
         self.assertEqual([a11y.role(c) for c in controls],
-                         [a11y.PUSH_BUTTON, a11y.NOTIFICATION, a11y.STATUS_BAR, a11y.PUSH_BUTTON,
+                         [a11y.PUSH_BUTTON, a11y.LABEL, a11y.STATUS_BAR, a11y.PUSH_BUTTON,
                           a11y.PUSH_BUTTON, a11y.LABEL])
-        labels = [c for c in controls if a11y.role(c) in (a11y.LABEL, a11y.STATUS_BAR)]
+        # The instructions and the note, after the verdict.
+        labels = [c for c in controls if a11y.role(c) in (a11y.LABEL, a11y.STATUS_BAR)][1:]
         self.assertEqual(a11y.description(labels[0]),
                          f'{spoken(NOTE)}. {spoken(CAPTION_CREDIT)}')
         self.assertEqual([a11y.text_direction(l) for l in labels], ['rtl', 'rtl'])

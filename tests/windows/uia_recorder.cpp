@@ -219,17 +219,18 @@ void walk(IRawElementProviderFragment *fragment, int depth, std::string &out, in
 
 } // namespace
 
-extern "C" {
+// The entry points Qt looks up by name.
+#define EXPORTED extern "C" __declspec(dllexport)
+using Element = IRawElementProviderSimple;
 
-__declspec(dllexport) BOOL WINAPI UiaClientsAreListening()
+EXPORTED BOOL WINAPI UiaClientsAreListening()
 {
     return TRUE;
 }
 
 // A window answering WM_GETOBJECT: the tree from its root, as a client that
 // has just asked for it reads it.
-__declspec(dllexport) LRESULT WINAPI
-    UiaReturnRawElementProvider(HWND window, WPARAM, LPARAM, IRawElementProviderSimple *root)
+EXPORTED LRESULT WINAPI UiaReturnRawElementProvider(HWND window, WPARAM, LPARAM, Element *root)
 {
     if (!root)
         return 0;
@@ -244,7 +245,7 @@ __declspec(dllexport) LRESULT WINAPI
     return 0;
 }
 
-__declspec(dllexport) HRESULT WINAPI UiaHostProviderFromHwnd(HWND, IRawElementProviderSimple **host)
+EXPORTED HRESULT WINAPI UiaHostProviderFromHwnd(HWND, Element **host)
 {
     if (!host)
         return E_INVALIDARG;
@@ -252,30 +253,25 @@ __declspec(dllexport) HRESULT WINAPI UiaHostProviderFromHwnd(HWND, IRawElementPr
     return S_OK;
 }
 
-__declspec(dllexport) HRESULT WINAPI
-    UiaRaiseAutomationEvent(IRawElementProviderSimple *element, EVENTID id)
+EXPORTED HRESULT WINAPI UiaRaiseAutomationEvent(Element *element, EVENTID id)
 {
     write("{\"event\":" + std::to_string(id) + ",\"element\":" + describe(element) + '}');
     return S_OK;
 }
 
-__declspec(dllexport) HRESULT WINAPI
-    UiaRaiseAutomationPropertyChangedEvent(IRawElementProviderSimple *element, PROPERTYID id,
-                                           VARIANT, VARIANT value)
+EXPORTED HRESULT WINAPI UiaRaiseAutomationPropertyChangedEvent(Element *element, PROPERTYID id,
+                                                               VARIANT, VARIANT value)
 {
     write("{\"property\":" + std::to_string(id) + ",\"value\":" + json(value) +
           ",\"element\":" + describe(element) + '}');
     return S_OK;
 }
 
-__declspec(dllexport) HRESULT WINAPI
-    UiaRaiseNotificationEvent(IRawElementProviderSimple *element, int kind, int processing,
-                              BSTR text, BSTR)
+EXPORTED HRESULT WINAPI UiaRaiseNotificationEvent(Element *element, int kind, int processing,
+                                                  BSTR text, BSTR)
 {
     write("{\"notification\":" + quoted(utf8(text, int(SysStringLen(text)))) +
           ",\"kind\":" + std::to_string(kind) + ",\"processing\":" + std::to_string(processing) +
           ",\"element\":" + describe(element) + '}');
     return S_OK;
 }
-
-} // extern "C"
