@@ -3,6 +3,8 @@
 // answers and what does not, and whole runs to a verdict.
 #include "window_fixture.h"
 
+#include <QAccessible>
+
 using namespace fixture;
 
 class InputTest : public WindowFixture {
@@ -254,6 +256,8 @@ void InputTest::focusComesWithTheChoice()
         }
     } filter;
     auto *target = window->Option0(to);
+    // Still a control that takes the focus, for assistive technology too.
+    QVERIFY(QAccessible::queryAccessibleInterface(target)->state().focusable);
     target->installEventFilter(&filter);
     if (how == u"click"_s) {
         const QPoint at(8, target->height() / 2);

@@ -487,6 +487,9 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
         s.checked = option()->isChecked();
+        // Qt keeps Tab for one option of a group and takes it from the
+        // others; each still takes the focus, by an arrow or a click.
+        s.focusable = true;
         return s;
     }
 

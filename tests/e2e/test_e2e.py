@@ -275,12 +275,12 @@ class Run(unittest.TestCase):
         self.app.click_twips(*DIAGNOSE)
         # 1 x 19 + 3 = 22: good health.
         wait_for('the verdict', lambda: self.verdict() == VERDICTS[4])
-        # Its text is a label of its own, which Orca brailles when the
-        # notification shows; the notification has no name to say twice.
-        self.assertEqual(a11y.name(self.verdict_label()), '')
-        shown, = a11y.children(self.verdict_label())
-        self.assertEqual((a11y.role(shown), a11y.name(shown)), (a11y.LABEL, spoken(VERDICTS[4])))
-        self.assertEqual(a11y.text_direction(shown), 'rtl')
+        # A label that has the focus, named by its text: what every screen
+        # reader says first and brailles.
+        verdict = self.verdict_label()
+        self.assertEqual(a11y.name(verdict), spoken(VERDICTS[4]))
+        wait_for('the verdict focused', lambda: 'focused' in a11y.states(verdict))
+        self.assertEqual(a11y.text_direction(verdict), 'rtl')
         # Screen readers learn of the new verdict as inserted text...
         wait_for('the verdict announced', lambda: any(
             kind == 'object:text-changed:insert' and data == VERDICTS[4]
@@ -369,8 +369,9 @@ class TextsWhereDrawn(unittest.TestCase):
                                     for a, b in zip(told, drawn)),
                                 (told, drawn))
                 frames = [c for c in a11y.children(main) if a11y.role(c) == a11y.PANEL]
+                # The instructions and the note (the verdict is empty).
                 texts = [c for c in a11y.children(main)
-                         if a11y.role(c) in (a11y.LABEL, a11y.STATUS_BAR)]
+                         if a11y.role(c) in (a11y.LABEL, a11y.STATUS_BAR) and a11y.text(c)]
                 for item in (0, 2, 19):
                     caption = a11y.children(frames[item])[0]
                     self.assertInkFills(x, caption, scale, f'caption {item}')
