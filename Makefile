@@ -19,8 +19,16 @@ export SOURCE_DATE_EPOCH ?= $(shell git -C $(CURDIR) log -1 --format=%ct 2>/dev/
 
 all: build
 
+# What tools/setup installs before anything is configured: building and
+# running need the base packages alone; the whole suite also its test tools
+# and the Windows build's, installed first so that configuring finds them.
+# (A goal's value reaches the setup it depends on.)
+SETUP_FLAGS ?=
+test: SETUP_FLAGS = --test --windows
+package: SETUP_FLAGS = --test
+
 setup:
-	@tools/setup
+	@tools/setup $(SETUP_FLAGS)
 
 configure: setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTIRVALO_WERROR=$(WERROR) \

@@ -124,10 +124,12 @@ void FacesTest::renamedFaceDrawsAsItsFile()
 void FacesTest::brokenFilesAreRefused_data()
 {
     const QByteArray font = contents(toolkit::fontFolder() + NotoRegular);
-    // The table directory's entry for the name table.
+    // The table directory's entry for the name table, among as many entries
+    // as the file holds.
     qsizetype entry = 12;
-    while (font.mid(entry, 4) != "name")
+    while (entry + 16 <= font.size() && font.mid(entry, 4) != "name")
         entry += 16;
+    QVERIFY2(entry + 16 <= font.size(), qPrintable(u"no name table in "_s + NotoRegular));
     const auto withField = [&font](qsizetype at, quint32 value) {
         QByteArray bytes = font;
         qToBigEndian(value, bytes.data() + at);

@@ -116,8 +116,21 @@ class WindowFixture : public QObject {
 
 private slots:
     void initTestCase() { toolkit::setUpApplication(forms::TextLanguage); }
-    void init() { showWindow(); }
-    void cleanup() { window.reset(); }
+    void init()
+    {
+        // A modal window that a lost key leaves open would hold the test in
+        // its loop until CTest's limit: it fails the test within seconds.
+        watchdog = std::make_unique<QTimer>();
+        watchdog->setSingleShot(true);
+        QObject::connect(watchdog.get(), &QTimer::timeout, [] { closeStuckModals(); });
+        watchdog->start(StuckAfterMs);
+        showWindow();
+    }
+    void cleanup()
+    {
+        watchdog.reset();
+        window.reset();
+    }
 
 protected:
     // Diagnose, every item answered: a box that comes all the same is closed
@@ -131,6 +144,25 @@ protected:
         QVERIFY2(!seen.shown, qPrintable(u"a box instead of a verdict: "_s + seen.text));
     }
     std::unique_ptr<Form1> window;
+    // Longer than any test of these suites takes.
+    static constexpr int StuckAfterMs = 15000;
+    std::unique_ptr<QTimer> watchdog;
+
+    static void closeStuckModals()
+    {
+        for (int guard = 0; guard < 8; ++guard) {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            QTest::qFail(qPrintable(u"a modal window was left open: "_s + modal->windowTitle()),
+                         __FILE__, __LINE__);
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            QCoreApplication::processEvents();
+        }
+    }
 
     void showWindow()
     {

@@ -338,8 +338,14 @@ class ArabicVoiceOnEnglishDesktop(Session, unittest.TestCase):
         self.hear('the window at start', ITEM0, NEVER, spoken(NOTE))
         self.x.key('Tab')
         self.hear('item 1', SOMETIMES)
+        # The verdict, by pointer, first and in the Arabic voice too.
+        for item in range(20):
+            self.app.click_twips(*option_point(item, 2))
+        self.hear('the last answer', ITEM19, SOMETIMES)
+        self.assertVerdictHeld(lambda: self.app.click_twips(*DIAGNOSE), BAND3, 'the verdict')
         voices = [(text, language, voice) for text, language, voice in self.orca.voices()
                   if arabic(text)]
+        self.assertTrue(any(BAND3 in text for text, _, _ in voices), voices)
         self.assertTrue(any(ITEM1 in text for text, _, _ in voices), voices)
         self.assertTrue(any(spoken(INSTRUCTIONS) in text for text, _, _ in voices), voices)
         for text, language, voice in voices:
