@@ -13,6 +13,7 @@ int main(int argc, char **argv)
     if (!startup::hasDisplay())
         return 1;
 
+    startup::keepToExistingRuntimeFolder();
     startup::markRunning();
     startup::refuseUnusableScales();
     startup::choosePlatform();

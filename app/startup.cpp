@@ -14,12 +14,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 #ifdef TIRVALO_HAVE_WAYLAND
 #include <wayland-client.h>
@@ -47,38 +52,111 @@ bool isSet(const char *name)
     return value && *value;
 }
 
-// `text` as it can be shown on a terminal: control characters (C0, DEL and
-// UTF-8's C1) as escapes, so that an argument cannot clear the screen or
-// move the cursor; a backslash doubled, so that the escapes are unambiguous.
-std::string printable(std::string_view text)
-{
-    std::string shown;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        char escape[8];
-        if (byte < 0x20 || byte == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            shown += escape;
-        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            std::snprintf(escape, sizeof escape, "\\u%04x", next);
-            shown += escape;
-            ++i;
-        } else if (byte == '\\') {
-            shown += "\\\\";
-        } else {
-            shown += char(byte);
-        }
-    }
-    return shown;
-}
-
 // The platform plugin Qt reported missing, if any, and its words: Qt says
 // so before its fatal "no platform plugin could be initialized".
 QString missingPlugin;
 QString missingPluginMessage;
 
 } // namespace
+
+namespace {
+
+// Code points a terminal would act on or reorder the line by: C0, DEL, C1,
+// the bidirectional marks, embeddings, overrides and isolates, and the line
+// and paragraph separators.
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The code point of the well-formed UTF-8 sequence at the start of `text`,
+// and its length; a length of 0 if the sequence is not well-formed.
+std::pair<char32_t, std::size_t> decode(std::string_view text)
+{
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    const std::size_t length = lead < 0x80                    ? 1
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || length > text.size())
+        return {0, 0};
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return {0, 0};
+        c = (c << 6) | (byte(i) & 0x3F);
+    }
+    // Overlong forms, surrogates and what lies past U+10FFFF are not UTF-8.
+    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < smallest[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        return {0, 0};
+    return {c, length};
+}
+
+} // namespace
+
+std::string printable(std::string_view text, std::size_t most)
+{
+    std::string shown;
+    std::size_t i = 0, characters = 0;
+    char escape[16];
+    for (; i < text.size() && characters < most; ++characters) {
+        const auto [c, length] = decode(text.substr(i));
+        if (length == 0) {
+            std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[i]));
+            shown += escape;
+            ++i;
+            continue;
+        }
+        if (isControl(c)) {
+            std::snprintf(escape, sizeof escape, c < 0x80 ? "\\x%02x" : "\\u%04x",
+                          static_cast<unsigned>(c));
+            shown += escape;
+        } else if (c == '\\') {
+            shown += "\\\\";
+        } else {
+            shown += text.substr(i, length);
+        }
+        i += length;
+    }
+    if (i < text.size())
+        shown += "... (" + std::to_string(text.size()) + " bytes in all)";
+    return shown;
+}
+
+bool isPrivateFolder(const char *path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;
+#else
+    struct stat status;
+    return path && *path && lstat(path, &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == geteuid() && (status.st_mode & 07777) == 0700;
+#endif
+}
+
+std::string runtimeFolder(std::initializer_list<const char *> candidates)
+{
+    for (const char *candidate : candidates)
+        if (isPrivateFolder(candidate))
+            return candidate;
+    return {};
+}
+
+void keepToExistingRuntimeFolder()
+{
+#ifndef Q_OS_WIN
+    const char *given = std::getenv("XDG_RUNTIME_DIR");
+    const std::string session = "/run/user/" + std::to_string(geteuid());
+    const std::string folder = runtimeFolder({given, session.c_str(), std::getenv("HOME")});
+    if (!folder.empty() && (!given || folder != given))
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder));
+#endif
+}
 
 std::optional<int> handleCommandLine(int argc, char **argv)
 {

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace startup {
@@ -19,6 +21,12 @@ namespace startup {
 // Answers --help and --version, and refuses every other argument. Returns
 // the exit code when the program should end here, nothing when it should run.
 std::optional<int> handleCommandLine(int argc, char **argv);
+
+// `text` as it can be shown on a terminal, at most `most` characters of it:
+// what is not well-formed UTF-8 as \xNN, control and bidirectional
+// characters as \xNN or \uNNNN (nothing can clear the screen, move the
+// cursor or reorder the line), a backslash doubled; cut with the length.
+std::string printable(std::string_view text, std::size_t most = 80);
 
 // Whether there is a display to open the window on; says why not when not.
 bool hasDisplay();
@@ -79,6 +87,19 @@ int waylandScale();
 // default engine drops the hamza of أ at small sizes); elsewhere the
 // platform for this desktop (platformFor).
 void choosePlatform();
+
+// Whether `path` is a folder of this user's alone (not a link, mode 0700):
+// what Qt takes as a runtime folder without making one.
+bool isPrivateFolder(const char *path);
+
+// The first of `candidates` that is a private folder; empty if none is.
+std::string runtimeFolder(std::initializer_list<const char *> candidates);
+
+// Points XDG_RUNTIME_DIR, before Qt reads it, at the first private folder of
+// its own value, /run/user/UID and HOME: Qt makes the folder it names when it
+// is missing, or one in /tmp when it is unset or unusable, and Tirvalo
+// writes nothing. Left as it is when none is private.
+void keepToExistingRuntimeFolder();
 
 // On Windows, holds the named mutex by which the installer and uninstaller
 // tell that Tirvalo is running, until the process ends. Elsewhere nothing.

@@ -61,6 +61,10 @@ class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void argumentsShownSafely_data();
+    void argumentsShownSafely();
+    void runtimeFolderIsOneThatExists_data();
+    void runtimeFolderIsOneThatExists();
     void scaleFactors_data();
     void scaleFactors();
     void screenScaleFactors_data();
@@ -75,6 +79,96 @@ private slots:
     void fontMessageNamesWhatIsMissing_data();
     void fontMessageNamesWhatIsMissing();
 };
+
+void StartupTest::argumentsShownSafely_data()
+{
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("plain") << "--colour"_ba
+                           << "--colour"_ba;
+    QTest::newRow("Arabic stays") << "خروج"_ba
+                                  << "خروج"_ba;
+    QTest::newRow("terminal escape") << "\x1b[2J"_ba
+                                     << R"(\x1b[2J)"_ba;
+    QTest::newRow("tab and DEL") << "a\tb\x7f"_ba
+                                 << R"(a\x09b\x7f)"_ba;
+    QTest::newRow("C1 control") << "\xc2\x9b"
+                                   "2J"_ba
+                                << R"(\u009b2J)"_ba;
+    QTest::newRow("right-to-left override") << "\u202eabc"_ba
+                                            << R"(\u202eabc)"_ba;
+    QTest::newRow("isolate and mark") << "\u2067x\u200f"_ba
+                                      << R"(\u2067x\u200f)"_ba;
+    QTest::newRow("Arabic letter mark") << "\u061c"_ba
+                                        << R"(\u061c)"_ba;
+    QTest::newRow("invalid byte") << "a\xff"
+                                     "b"_ba
+                                  << R"(a\xffb)"_ba;
+    QTest::newRow("cut sequence") << "\xd8"_ba
+                                  << R"(\xd8)"_ba;
+    QTest::newRow("overlong slash") << "\xc0\xaf"_ba
+                                    << R"(\xc0\xaf)"_ba;
+    QTest::newRow("surrogate") << "\xed\xa0\x80"_ba
+                               << R"(\xed\xa0\x80)"_ba;
+    QTest::newRow("backslash doubled") << R"(back\slash)"_ba
+                                       << R"(back\\slash)"_ba;
+    QTest::newRow("long, cut") << QByteArray(100000, 'a')
+                               << QByteArray(80, 'a') + "... (100000 bytes in all)";
+}
+
+void StartupTest::argumentsShownSafely()
+{
+    QFETCH(QByteArray, argument);
+    QFETCH(QByteArray, shown);
+    QCOMPARE(QByteArray::fromStdString(startup::printable(argument.toStdString())), shown);
+}
+
+void StartupTest::runtimeFolderIsOneThatExists_data()
+{
+    // What XDG_RUNTIME_DIR and HOME name, as kinds of folder.
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("private, kept") << u"private"_s << u"private home"_s << u"given"_s;
+    QTest::newRow("missing: the private home") << u"missing"_s << u"private home"_s << u"home"_s;
+    QTest::newRow("unset: the private home") << QString() << u"private home"_s << u"home"_s;
+    QTest::newRow("open to others: the private home")
+        << u"open"_s << u"private home"_s << u"home"_s;
+    QTest::newRow("a link to a private folder") << u"link"_s << u"private home"_s << u"home"_s;
+    QTest::newRow("nothing private") << u"missing"_s << u"open home"_s << QString();
+}
+
+void StartupTest::runtimeFolderIsOneThatExists()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, home);
+    QFETCH(QString, chosen);
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const auto folder = [&scratch](const QString &name, QFile::Permissions permissions) {
+        const QString path = scratch.filePath(name);
+        QDir().mkdir(path);
+        QFile::setPermissions(path, permissions);
+        return path;
+    };
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString privateOne = folder(u"private"_s, owner);
+    const QString open = folder(u"open"_s, owner | QFile::ReadOther | QFile::ExeOther);
+    QFile::link(privateOne, scratch.filePath(u"link"_s));
+    const QString paths[] = {given.isEmpty() ? QString() : scratch.filePath(given),
+                             home == u"private home"_s ? folder(u"home"_s, owner) : open};
+    const QByteArray fromEnvironment = paths[0].toLocal8Bit(), homePath = paths[1].toLocal8Bit();
+    // The session's folder in between, missing here.
+    const QByteArray session = scratch.filePath(u"no session"_s).toLocal8Bit();
+    const std::string found =
+        startup::runtimeFolder({given.isEmpty() ? nullptr : fromEnvironment.constData(),
+                                session.constData(), homePath.constData()});
+    const QString expected = chosen == u"given"_s  ? paths[0]
+                             : chosen == u"home"_s ? paths[1]
+                                                   : QString();
+    QCOMPARE(QString::fromStdString(found), expected);
+    QVERIFY(!QFileInfo::exists(scratch.filePath(u"missing"_s))); // nothing made
+}
 
 void StartupTest::scaleFactors_data()
 {

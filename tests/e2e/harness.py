@@ -107,7 +107,8 @@ def last_lines(text, count=40):
 
 
 class Program:
-    """The tirvalo binary on an X server; `prefix` wraps it (strace, valgrind)."""
+    """The tirvalo binary on an X server; `prefix` wraps it (strace, valgrind).
+    `env` adds to the X server's environment, a value of None unsets."""
 
     def __init__(self, binary, xserver, prefix=(), env=None, accessible=True):
         self.x = xserver
@@ -115,6 +116,8 @@ class Program:
         if accessible:
             environment['QT_LINUX_ACCESSIBILITY_ALWAYS_ON'] = '1'
         environment.update(env or {})
+        # None: not set at all.
+        environment = {name: value for name, value in environment.items() if value is not None}
         # Its output goes to files, not pipes: a program that says more than
         # a pipe holds (Qt 6.8 warns at each query of a closed window's
         # objects) would block on a pipe no one reads until it ends.

@@ -10,7 +10,7 @@ import shutil
 import tempfile
 import unittest
 
-from harness import Program, private_session, take_whole_questionnaire
+from harness import dismiss_farewell, Program, private_session, take_whole_questionnaire
 from xserver import XServer
 
 BINARY = os.environ['TIRVALO_BINARY']
@@ -46,6 +46,26 @@ class Privacy(unittest.TestCase):
         self.assertEqual(take_whole_questionnaire(self.x, program, SLOW), 0)
         return program.output
 
+    def test_makes_no_runtime_folder(self):
+        # XDG_RUNTIME_DIR naming a missing folder, or unset: Qt would make
+        # one (there, or in /tmp); Tirvalo points it at the private home.
+        for runtime in ('missing', None):
+            with self.subTest(runtime=runtime):
+                env = fresh_user(self)
+                env['XDG_RUNTIME_DIR'] = runtime and os.path.join(env['HOME'], 'no-runtime')
+                log = os.path.join(ARTIFACTS, f'strace-runtime-{runtime}.log')
+                program = Program(BINARY, self.x, env=env, accessible=False,
+                                  prefix=['strace', '-f', '-qq', '-e', 'trace=mkdir,mkdirat',
+                                          '-o', log])
+                self.addCleanup(program.kill)
+                self.x.focus(program.main)
+                self.x.key('Escape')
+                self.assertEqual(dismiss_farewell(self.x, program), 0)
+                with open(log) as f:
+                    made = [line.strip() for line in f if ' = -1 ' not in line
+                            and re.search(r'\bmkdir(at)?\(', line)]
+                self.assertEqual(made, [])
+
     def test_writes_no_file_and_sends_nothing(self):
         env = fresh_user(self)
         log = os.path.join(ARTIFACTS, 'strace.log')
@@ -70,9 +90,7 @@ class Privacy(unittest.TestCase):
                     writes.append(line.strip())
             elif re.search(r'\b(mkdir|mkdirat|rename|renameat2?|link|symlink|truncate)\(', line):
                 path = re.search(r'"([^"]*)"', line).group(1)
-                # Qt makes its runtime directory when XDG_RUNTIME_DIR is unset.
-                if not re.fullmatch(r'/tmp/runtime-[^/]+', path) and not any(
-                        path.startswith(a.rstrip('/')) for a in allowed_writes):
+                if not any(path.startswith(a.rstrip('/')) for a in allowed_writes):
                     writes.append(line.strip())
         self.assertEqual(writes, [], 'files written')
 
