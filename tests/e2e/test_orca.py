@@ -159,10 +159,13 @@ class Session:
 
     def assertVerdictFirst(self, said, verdict):
         """The verdict is the first thing said, but for the echo of the key
-        and the role's word."""
+        and the role's word, or of the pointer's press: the button it
+        pressed, which took the focus as it went down (Orca 48 may say it
+        after it was disabled, as grayed)."""
         at = next(i for i, s in enumerate(said) if verdict in s)
         self.assertLessEqual(at, 2, said)
-        self.assertTrue(all(len(s.split()) == 1 for s in said[:at]), said)
+        self.assertTrue(all(len(s.split()) == 1 or s.startswith('التشخيص') for s in said[:at]),
+                        said)
 
     def assertVerdictHeld(self, diagnose, verdict, what):
         """Diagnose, by `diagnose`: the verdict is the first thing said, once,
