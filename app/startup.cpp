@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -348,17 +349,18 @@ int waylandScale()
 #endif
 }
 
-void choosePlatform()
+void choosePlatform(const std::function<int()> &compositorScale)
 {
     if (isSet("QT_QPA_PLATFORM"))
         return; // the person's own choice
 #ifdef Q_OS_WIN
+    Q_UNUSED(compositorScale);
     qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
 #else
     Desktop desktop = sessionDesktop();
     // Asked only where it decides: it is a connection to the compositor.
     if (desktop.x11 && desktop.wayland && !desktop.gnome)
-        desktop.scale = waylandScale();
+        desktop.scale = compositorScale();
     const QByteArray platform = platformFor(desktop);
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -85,8 +86,9 @@ int waylandScale();
 // Before QApplication, unless QT_QPA_PLATFORM already says: on Windows, Qt's
 // FreeType font engine, which shapes every Arabic letter and mark (the
 // default engine drops the hamza of أ at small sizes); elsewhere the
-// platform for this desktop (platformFor).
-void choosePlatform();
+// platform for this desktop (platformFor), asking `compositorScale` for
+// the compositor's scale where that decides.
+void choosePlatform(const std::function<int()> &compositorScale = waylandScale);
 
 // Whether `path` is a folder of this user's alone (not a link, mode 0700):
 // what Qt takes as a runtime folder without making one.

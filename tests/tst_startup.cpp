@@ -75,6 +75,7 @@ private slots:
     void platformFollowsTheDesktop();
     void choiceOfPlatform_data();
     void choiceOfPlatform();
+    void compositorThatDoesNotAnswer();
     void arabicProbeNeedsAnArabicLetter();
     void fontMessageNamesWhatIsMissing_data();
     void fontMessageNamesWhatIsMissing();
@@ -303,29 +304,56 @@ void StartupTest::platformFollowsTheDesktop()
 void StartupTest::choiceOfPlatform_data()
 {
     QTest::addColumn<QByteArray>("chosen"); // QT_QPA_PLATFORM before, empty if unset
+    QTest::addColumn<QByteArray>("desktop");
+    QTest::addColumn<int>("scale"); // what the compositor answers; 0: it does not
     QTest::addColumn<QByteArray>("platform");
-    // A compositor that does not answer (none listens at wayland-0 in the
-    // tests' runtime folder) has an unknown scale.
-    QTest::newRow("a compositor that does not answer") << ""_ba
-                                                       << "xcb;wayland"_ba;
-    QTest::newRow("the person's choice stays") << "wayland"_ba
-                                               << "wayland"_ba;
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("KDE at scale 2: asked, Wayland") << ""_ba
+                                                    << "KDE"_ba << 2 << "wayland;xcb"_ba << true;
+    QTest::newRow("KDE at scale 1: asked, XWayland") << ""_ba
+                                                     << "KDE"_ba << 1 << "xcb;wayland"_ba << true;
+    QTest::newRow("a compositor that does not answer")
+        << ""_ba
+        << "sway"_ba << 0 << "xcb;wayland"_ba << true;
+    QTest::newRow("GNOME: not asked, XWayland")
+        << ""_ba
+        << "ubuntu:GNOME"_ba << 2 << "xcb;wayland"_ba << false;
+    QTest::newRow("the person's choice stays, nothing asked")
+        << "wayland"_ba
+        << "KDE"_ba << 2 << "wayland"_ba << false;
 }
 
 void StartupTest::choiceOfPlatform()
 {
     QFETCH(QByteArray, chosen);
+    QFETCH(QByteArray, desktop);
+    QFETCH(int, scale);
     QFETCH(QByteArray, platform);
+    QFETCH(bool, asked);
     const Environment environment({{"DISPLAY", ":0"_ba},
                                    {"WAYLAND_DISPLAY", "wayland-0"_ba},
-                                   {"XDG_CURRENT_DESKTOP", "KDE"_ba},
+                                   {"XDG_CURRENT_DESKTOP", desktop},
                                    {"QT_QPA_PLATFORM", chosen}});
-    startup::choosePlatform();
+    int questions = 0;
+    startup::choosePlatform([&questions, scale] {
+        ++questions;
+        return scale;
+    });
 #ifdef Q_OS_WIN
     if (chosen.isEmpty())
         platform = "windows:fontengine=freetype";
+    asked = false;
 #endif
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), platform);
+    QCOMPARE(questions, asked ? 1 : 0);
+}
+
+void StartupTest::compositorThatDoesNotAnswer()
+{
+    // None listens at this name in the tests' runtime folder: the probe
+    // itself says the scale is unknown, and the choice falls to XWayland.
+    const Environment environment({{"WAYLAND_DISPLAY", "tirvalo-no-compositor"_ba}});
+    QCOMPARE(startup::waylandScale(), 0);
 }
 
 void StartupTest::arabicProbeNeedsAnArabicLetter()
