@@ -164,6 +164,8 @@ void AccessibilityTest::mainWindowForScreenReaders()
     QCOMPARE(QApplication::focusWidget(), first);
     QCOMPARE(first->accessibleDescription(), QString());
     QCOMPARE(window->accessibleDescription(), QString());
+    // The instructions are the status bar, which Orca reads on request.
+    QCOMPARE(QAccessible::queryAccessibleInterface(window->Label3)->role(), QAccessible::StatusBar);
     QCOMPARE(QAccessible::queryAccessibleInterface(window->Label3)->text(QAccessible::Description),
              toolkit::spokenForm(window->Label4->text()) +
                  u". برمجة فريق Tirvalo team@tirvalo.example"_s);

@@ -133,6 +133,7 @@ void BoxesTest::creditsWindow()
             bool shown = false, frameless = false, modal = false, focus = false;
             bool blocked = false, centred = false, banner = false, active = false;
             bool keyboardKept = false;
+            QSize minimum, maximum;
             QColor background;
             QList<Qt::LayoutDirection> directions;
             QStringList texts;
@@ -152,6 +153,9 @@ void BoxesTest::creditsWindow()
             seen.centred =
                 credits->frameGeometry().center() == credits->screen()->geometry().center();
             seen.background = background(credits);
+            // Fixed: a window manager offers no resizing.
+            seen.minimum = credits->minimumSize();
+            seen.maximum = credits->maximumSize();
             seen.texts << credits->Label2->text() << credits->Label1->text()
                        << credits->Command1->text() << credits->windowTitle();
             seen.directions << credits->layoutDirection() << credits->Label2->layoutDirection()
@@ -218,6 +222,8 @@ void BoxesTest::creditsWindow()
         QVERIFY(seen.keyboardKept);
         QVERIFY(seen.banner);
         QCOMPARE(seen.background, QColor(0xC0FFC0));
+        QCOMPARE(seen.minimum, twips(0, 0, 4680, 3705).size());
+        QCOMPARE(seen.maximum, seen.minimum);
         QCOMPARE(
             seen.texts,
             (QStringList{

@@ -23,6 +23,8 @@ private slots:
     void assistiveToggleRecordsLikeAClick();
     void focusComesWithTheChoice_data();
     void focusComesWithTheChoice();
+    void backTabEntersAStatementAtItsTabStop_data();
+    void backTabEntersAStatementAtItsTabStop();
 };
 
 void InputTest::startsWithNoAnswer()
@@ -270,6 +272,30 @@ void InputTest::focusComesWithTheChoice()
     QCOMPARE(QApplication::focusWidget(), target);
     QCOMPARE(filter.checkedAtFocus, 1);
     QCOMPARE(window->Label1(4)->text(), how == u"right"_s ? u"2"_s : u"3"_s);
+}
+
+void InputTest::backTabEntersAStatementAtItsTabStop_data()
+{
+    QTest::addColumn<int>("answered"); // the element of item 1 chosen first; -1 for none
+    QTest::addColumn<int>("stop");
+    // Item 1's options in tab order: sometimes (3), always (4), never (5).
+    QTest::newRow("nobody has touched it: its first in tab order") << -1 << 3;
+    QTest::newRow("answered: the chosen one") << OptionTable[1][0] << OptionTable[1][0];
+}
+
+void InputTest::backTabEntersAStatementAtItsTabStop()
+{
+    // Shift+Tab from item 2 into item 1 stops where Tab would: Qt's own rule
+    // for a group of radio buttons would stop at its last, or at the one
+    // last focused.
+    QFETCH(int, answered);
+    QFETCH(int, stop);
+    if (answered >= 0)
+        window->Option0(answered)->click();
+    window->Option0(OptionTable[2][1])->setFocus(Qt::TabFocusReason); // item 2's first stop
+    press(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), window->Option0(stop));
+    QCOMPARE(window->Label1(1)->text(), answered >= 0 ? u"1"_s : QString());
 }
 
 TIRVALO_WINDOW_TEST_MAIN(InputTest)
