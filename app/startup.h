@@ -29,6 +29,9 @@ std::optional<int> handleCommandLine(int argc, char **argv);
 // cursor or reorder the line), a backslash doubled; cut with the length.
 std::string printable(std::string_view text, std::size_t most = 80);
 
+// Whether the environment variable `name` is set and not empty.
+bool isSet(const char *name);
+
 // Whether there is a display to open the window on; says why not when not.
 bool hasDisplay();
 

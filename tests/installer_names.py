@@ -11,7 +11,7 @@ import sys
 root = sys.argv[1]
 with open(f'{root}/packaging/windows/tirvalo.nsi', encoding='utf-8') as f:
     script = f.read()
-with open(f'{root}/app/startup.cpp', encoding='utf-8') as f:
+with open(f'{root}/app/platform.cpp', encoding='utf-8') as f:
     program = f.read()
 
 failures = []
