@@ -6,6 +6,9 @@
 
 #include <QAccessible>
 #include <QScopeGuard>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -51,6 +54,51 @@ QList<QRect> characterBoxes(QAccessibleTextInterface *text, const QWidget *drawe
     }
     return boxes;
 }
+
+// The accessibility events the program sends, as a screen reader's bridge
+// would get them: accessibility turned on, and an update handler in the
+// bridge's place, as Qt's own accessibility tests record them.
+class SentEvents {
+public:
+    struct Sent {
+        QAccessible::Event type;
+        QObject *object;
+    };
+    SentEvents()
+    {
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+        recording = this;
+        previous_ = QAccessible::installUpdateHandler(&record);
+    }
+    ~SentEvents()
+    {
+        QAccessible::installUpdateHandler(previous_);
+        recording = nullptr;
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    }
+    SentEvents(const SentEvents &) = delete;
+    SentEvents &operator=(const SentEvents &) = delete;
+
+    // The events of `type` sent for `object`, and where in the order.
+    QList<qsizetype> at(QAccessible::Event type, const QObject *object) const
+    {
+        QList<qsizetype> found;
+        for (qsizetype i = 0; i < sent.size(); ++i)
+            if (sent[i].type == type && sent[i].object == object)
+                found << i;
+        return found;
+    }
+    QList<Sent> sent;
+
+private:
+    static void record(QAccessibleEvent *event)
+    {
+        if (recording)
+            recording->sent.append({event->type(), event->object()});
+    }
+    static inline SentEvents *recording = nullptr;
+    QAccessible::UpdateHandler previous_ = nullptr;
+};
 
 } // namespace
 
@@ -99,6 +147,7 @@ private slots:
     void verdictTakesTheFocusAsItIsShown();
     void verdictLeavesWhenAnAnswerChanges_data();
     void verdictLeavesWhenAnAnswerChanges();
+    void verdictEventsAsSent();
     void messageBoxIsADialogWithItsText();
 };
 
@@ -407,6 +456,31 @@ void AccessibilityTest::verdictLeavesWhenAnAnswerChanges()
     window->Command1->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), window->Command2);
+}
+
+void AccessibilityTest::verdictEventsAsSent()
+{
+    // What a screen reader's bridge is told: the verdict's text, then the
+    // focus on it, and no focus on Source, where Qt would move it from the
+    // disabled Diagnose; emptied, its text removed and nothing announced.
+    using E = QAccessible::Event;
+    answerAll(Never);
+    SentEvents events;
+    diagnoseToAVerdict();
+    if (QTest::currentTestFailed())
+        return;
+    QWidget *verdict = window->Label2;
+    QVERIFY(!events.at(E::TextInserted, verdict).isEmpty());
+    QCOMPARE(events.at(E::Focus, verdict).size(), 1);
+    QVERIFY(events.at(E::TextInserted, verdict)[0] < events.at(E::Focus, verdict)[0]);
+    QCOMPARE(events.at(E::Focus, window->Command2), QList<qsizetype>());
+    QCOMPARE(events.at(E::ObjectShow, verdict), QList<qsizetype>());
+
+    events.sent.clear();
+    option(3, Sometimes)->click();
+    QVERIFY(!events.at(E::TextRemoved, verdict).isEmpty());
+    QCOMPARE(events.at(E::TextInserted, verdict), QList<qsizetype>());
+    QCOMPARE(events.at(E::Focus, verdict), QList<qsizetype>());
 }
 
 void AccessibilityTest::messageBoxIsADialogWithItsText()
