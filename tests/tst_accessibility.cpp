@@ -351,9 +351,11 @@ void AccessibilityTest::linesAsWrapped()
 
 void AccessibilityTest::verdictTakesTheFocusAsItIsShown_data()
 {
-    QTest::addColumn<bool>("byKeyboard");
-    QTest::newRow("Diagnose clicked") << false;
-    QTest::newRow("Diagnose by Space") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Diagnose clicked") << u"click"_s;
+    QTest::newRow("Diagnose by Space") << u"space"_s;
+    // A screen reader's own press, the focus left where it was.
+    QTest::newRow("Diagnose by its accessible action") << u"action"_s;
 }
 
 void AccessibilityTest::verdictTakesTheFocusAsItIsShown()
@@ -361,7 +363,7 @@ void AccessibilityTest::verdictTakesTheFocusAsItIsShown()
     // The verdict is the focus as it appears, so that every screen reader
     // says it first and a braille display keeps it; it reads as the text it
     // shows. Diagnose is disabled only once the focus has left it.
-    QFETCH(bool, byKeyboard);
+    QFETCH(QString, how);
     QWidget *verdict = window->Label2;
     QAccessibleInterface *text = accessible(verdict);
     QCOMPARE(verdict->focusPolicy(), Qt::NoFocus);
@@ -381,15 +383,22 @@ void AccessibilityTest::verdictTakesTheFocusAsItIsShown()
         }
     } filter(&focusedWhenDisabled);
     window->Command1->installEventFilter(&filter);
-    if (byKeyboard) {
-        window->Command1->setFocus(Qt::TabFocusReason);
+    if (how == u"click"_s) {
+        diagnoseToAVerdict();
+    } else {
         fixture::SeenBox seen;
         QObject waiting;
         fixture::dismissNextBox(&waiting, seen);
-        press(Qt::Key_Space);
+        if (how == u"space"_s) {
+            window->Command1->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Space);
+        } else {
+            accessible(window->Command1)
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_VERIFY(!window->Label2->text().isEmpty());
+        }
         QVERIFY(!seen.shown);
-    } else {
-        diagnoseToAVerdict();
     }
     if (QTest::currentTestFailed())
         return;
