@@ -48,7 +48,7 @@ Form1::Form1(QWidget *parent)
     // presents the window; coming back to it later, its name and the focus
     // alone.
     const QString note = spokenForm(Label4->text());
-    setOpeningDescription(spokenForm(Label3->text()) + QStringLiteral(". ") + note);
+    describeOpening(this, spokenForm(Label3->text()) + QStringLiteral(". ") + note);
     // On request: the instructions as the window's status bar, with the note
     // and the credit of its caption after them.
     Label3->presentAsStatusBar(note + QStringLiteral(". ") +

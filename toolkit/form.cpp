@@ -94,43 +94,6 @@ void Form::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
-void Form::setOpeningDescription(const QString &opening)
-{
-    opening_ = opening;
-}
-
-void Form::startOpening(QWidget *holder)
-{
-    openingHolder_ = holder;
-    holderDescription_ = holder->accessibleDescription();
-    holder->setAccessibleDescription(opening_);
-    if (holder != this)
-        holder->installEventFilter(this);
-}
-
-void Form::endOpening()
-{
-    if (!openingHolder_)
-        return;
-    openingHolder_->removeEventFilter(this);
-    openingHolder_->setAccessibleDescription(holderDescription_);
-    openingHolder_ = nullptr;
-}
-
-bool Form::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == openingHolder_ && event->type() == QEvent::FocusOut)
-        endOpening();
-    return QWidget::eventFilter(watched, event);
-}
-
-bool Form::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowDeactivate)
-        endOpening();
-    return QWidget::event(event);
-}
-
 void Form::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -150,10 +113,7 @@ void Form::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    QWidget *first = nextTabStop(nullptr, true);
-    if (!opening_.isEmpty())
-        startOpening(first ? first : this);
-    if (first)
+    if (QWidget *first = nextTabStop(nullptr, true))
         first->setFocus(Qt::OtherFocusReason);
 }
 

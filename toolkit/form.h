@@ -3,7 +3,6 @@
 // controls.
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -30,24 +29,18 @@ public:
     void setShownInTaskbar(bool shown) { shownInTaskbar_ = shown; }
     // What assistive technology is told the form is. A dialog's texts are
     // read whenever it is presented; a main window says its name and leaves
-    // the rest to the focus (with the opening description, below).
+    // the rest to the focus (see describeOpening in accessibility.h).
     enum class Kind { MainWindow, Dialog };
     void setKind(Kind kind) { kind_ = kind; }
     Kind kind() const { return kind_; }
-    // What a screen reader says the first time the form opens: the form's
-    // own texts, heard once. Set before the first show, they are the
-    // description of the control focused then, until the focus first leaves
-    // it (the window being left included), so a return says the name and the
-    // focus alone. Every screen reader says a newly focused control's
-    // description; not every one says a window's as it opens (Orca 48 does
-    // not). With no control to focus, the form holds them.
-    void setOpeningDescription(const QString &opening);
-
     // Shows the form modally; returns once it has been unloaded.
     void showModal();
     // The keyboard focus to the control among `container`'s where Tab stops;
     // false if Tab stops at none of them.
     bool focusTabStopIn(const QWidget *container);
+    // The control Tab stops at after `from` (before it, not `forward`); from
+    // nothing, the first or the last. None if Tab stops nowhere.
+    QWidget *nextTabStop(QWidget *from, bool forward) const;
 
 signals:
     void unloaded();
@@ -63,20 +56,12 @@ protected:
     // A form without a maximise box cannot be maximised: some window
     // managers (openbox) offer it whatever the hints say.
     void changeEvent(QEvent *event) override;
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void startOpening(QWidget *holder);
-    void endOpening();
-    QWidget *nextTabStop(QWidget *from, bool forward) const;
     bool isTabStop(QWidget *control) const;
 
     std::vector<QWidget *> tabOrder_;
     bool shownInTaskbar_ = true;
-    QString opening_;
-    QPointer<QWidget> openingHolder_; // holds the opening description until it ends
-    QString holderDescription_;       // the holder's own, given back then
     Kind kind_ = Kind::MainWindow;
     bool shown_ = false;
     bool unloading_ = false;
