@@ -1,8 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What the screen shows: its colours in a rectangle, a picture once it
-holds still, their luminance and contrast, and the red of the verdict."""
+holds still, their luminance and contrast, the red of the verdict, and
+pictures compared (ImageMagick on PPM bytes)."""
 
+import contextlib
+import re
 import subprocess
+import tempfile
 import time
 
 from layout import twips, VERDICT_AREA
@@ -75,3 +79,81 @@ def red_pixels(xserver, program, area=VERDICT_AREA):
     out = xserver.run('import', '-window', 'root', '-crop',
                       f'{twips(area[2])}x{twips(area[3])}+{x}+{y}', '-depth', '8', 'txt:-')
     return sum(1 for line in out.splitlines() if '#FF0000' in line)
+
+
+def look(xserver, source):
+    """A picture of `source` (`import` arguments), as a PPM's bytes: quick
+    to write and read."""
+    return subprocess.run(['import', *source, 'ppm:-'], env=xserver.env(), capture_output=True,
+                          check=True).stdout
+
+
+def magick(*args, image=None):
+    result = subprocess.run(['convert', *args], input=image, capture_output=True, check=True)
+    return result.stdout
+
+
+def box_of(image, colour=None):
+    """The bounding box (left, top, right, bottom) of `colour` in an image,
+    or of whatever is not black in it; None if there is none."""
+    args = ['ppm:-']
+    if colour:
+        args += ['-fill', 'black', '+opaque', colour, '-fill', 'white', '-opaque', colour]
+    said = magick(*args, '-threshold', '0', '-format', '%@', 'info:', image=image).decode()
+    width, height, left, top = map(int, re.fullmatch(r'(\d+)x(\d+)\+(\d+)\+(\d+)', said).groups())
+    if width == 0 or height == 0 or (width, height) == (1, 1) and not colour:
+        return None
+    return left, top, left + width, top + height
+
+
+@contextlib.contextmanager
+def as_file(image):
+    """A picture in a file of its own, for a command that reads two."""
+    with tempfile.NamedTemporaryFile(suffix='.ppm') as file:
+        file.write(image)
+        file.flush()
+        yield file.name
+
+
+def changed(before, after):
+    """Where two pictures of the screen differ, as a bounding box."""
+    with as_file(before) as first:
+        difference = magick(first, 'ppm:-', '-compose', 'difference', '-composite', 'ppm:-',
+                            image=after)
+    return box_of(difference)
+
+
+def solid_change(before, after, scale):
+    """Where two pictures of the screen differ in a patch at least 17
+    pixels a side (at scale 1), as a bounding box: a window, and not the
+    pointer, which compositors draw into the screen and may draw late, nor
+    the lines of a focus moving from button to button."""
+    with as_file(before) as first:
+        difference = magick(first, 'ppm:-', '-compose', 'difference', '-composite',
+                            '-threshold', '0', '-morphology', 'Open', f'Square:{8 * scale}',
+                            'ppm:-', image=after)
+    return box_of(difference)
+
+
+def save(path, image):
+    magick('ppm:-', f'png:{path}', image=image)
+
+
+def crop(image, box):
+    left, top, right, bottom = box
+    return magick('ppm:-', '-crop', f'{right - left}x{bottom - top}+{left}+{top}', '+repage',
+                  'ppm:-', image=image)
+
+
+def unlike_pixels(one, other):
+    """How many pixels of two pictures of one size differ visibly."""
+    with as_file(one) as first:
+        result = subprocess.run(['compare', '-metric', 'AE', '-fuzz', '20%', first, 'ppm:-',
+                                 'null:'], input=other, capture_output=True)
+    return int(float(result.stderr.split()[0]))
+
+
+def inside(box, outer):
+    """Whether a box, None for none, lies inside another."""
+    return box is None or (box[0] >= outer[0] and box[1] >= outer[1] and box[2] <= outer[2] and
+                           box[3] <= outer[3])

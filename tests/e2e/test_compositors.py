@@ -7,7 +7,6 @@ credits and a message box open over the main window. Where a window stands
 is read off the screen, as the person sees it, so that every compositor is
 judged alike."""
 
-import contextlib
 import functools
 import glob
 import json
@@ -21,9 +20,10 @@ import unittest
 
 from harness import main, without_wayland_plugin
 from layout import DIAGNOSE, MAIN_SIZE, SOURCE, frame_left_top, twips
-from screen import still_picture
+from screen import (box_of, changed, crop, inside, look, magick, save, solid_change, still_picture,
+                    unlike_pixels)
 from waits import end, Failure, wait_for
-from xserver import WindowManager, XServer
+from xserver import command_of, processes, remove_stale_x_locks, WindowManager, XServer
 from texts import CAPTION
 
 BINARY = os.environ['TIRVALO_BINARY']
@@ -162,45 +162,8 @@ class Compositor:
                     pass
         shutil.rmtree(self.runtime, ignore_errors=True)
         # Ended by a signal, compositors leave the X11 sockets they made
-        # for XWayland, and the lock files that claim their displays. Those
-        # whose owner has ended go, where the owner was a process of this
-        # compositor or the lock came while it ran (an XWayland that had
-        # already ended); a lock whose process has ended claims nothing.
-        for lock in glob.glob('/tmp/.X*-lock'):
-            try:
-                with open(lock) as f:
-                    owner = int(f.read().strip() or 0)
-            except (OSError, ValueError):
-                continue
-            if (owner in family or lock not in self.locks_before) and \
-                    not os.path.exists(f'/proc/{owner}'):
-                number = re.fullmatch(r'/tmp/\.X(\d+)-lock', lock).group(1)
-                for made in (f'/tmp/.X11-unix/X{number}', lock):
-                    try:
-                        os.remove(made)
-                    except FileNotFoundError:
-                        pass
-
-
-def processes():
-    """Every process running, as {pid: parent's pid}."""
-    found = {}
-    for stat in glob.glob('/proc/[0-9]*/stat'):
-        try:
-            with open(stat) as f:
-                found[int(stat.split('/')[2])] = int(f.read().rsplit(')', 1)[1].split()[1])
-        except OSError:
-            pass
-    return found
-
-
-def command_of(pid):
-    """A process's command line as a list, empty once it has gone."""
-    try:
-        with open(f'/proc/{pid}/cmdline', 'rb') as f:
-            return f.read().decode(errors='replace').split('\0')
-    except OSError:
-        return []
+        # for XWayland, and the lock files that claim their displays.
+        remove_stale_x_locks(family, self.locks_before)
 
 
 class Mutter(Compositor):
@@ -325,78 +288,6 @@ def screen(scale):
     """`import` arguments for the compositor's screen."""
     width, height = (side * scale for side in OUTPUT)
     return ['-window', 'root', '-crop', f'{width}x{height}+0+0']
-
-
-def look(xserver, source):
-    """A picture of `source` (`import` arguments), as a PPM's bytes: quick
-    to write and read."""
-    return subprocess.run(['import', *source, 'ppm:-'], env=xserver.env(), capture_output=True,
-                          check=True).stdout
-
-
-def magick(*args, image=None):
-    result = subprocess.run(['convert', *args], input=image, capture_output=True, check=True)
-    return result.stdout
-
-
-def box_of(image, colour=None):
-    """The bounding box (left, top, right, bottom) of `colour` in an image,
-    or of whatever is not black in it; None if there is none."""
-    args = ['ppm:-']
-    if colour:
-        args += ['-fill', 'black', '+opaque', colour, '-fill', 'white', '-opaque', colour]
-    said = magick(*args, '-threshold', '0', '-format', '%@', 'info:', image=image).decode()
-    width, height, left, top = map(int, re.fullmatch(r'(\d+)x(\d+)\+(\d+)\+(\d+)', said).groups())
-    if width == 0 or height == 0 or (width, height) == (1, 1) and not colour:
-        return None
-    return left, top, left + width, top + height
-
-
-@contextlib.contextmanager
-def as_file(image):
-    """A picture in a file of its own, for a command that reads two."""
-    with tempfile.NamedTemporaryFile(suffix='.ppm') as file:
-        file.write(image)
-        file.flush()
-        yield file.name
-
-
-def changed(before, after):
-    """Where two pictures of the screen differ, as a bounding box."""
-    with as_file(before) as first:
-        difference = magick(first, 'ppm:-', '-compose', 'difference', '-composite', 'ppm:-',
-                            image=after)
-    return box_of(difference)
-
-
-def solid_change(before, after, scale):
-    """Where two pictures of the screen differ in a patch at least 17
-    pixels a side (at scale 1), as a bounding box: a window, and not the
-    pointer, which compositors draw into the screen and may draw late, nor
-    the lines of a focus moving from button to button."""
-    with as_file(before) as first:
-        difference = magick(first, 'ppm:-', '-compose', 'difference', '-composite',
-                            '-threshold', '0', '-morphology', 'Open', f'Square:{8 * scale}',
-                            'ppm:-', image=after)
-    return box_of(difference)
-
-
-def save(path, image):
-    magick('ppm:-', f'png:{path}', image=image)
-
-
-def crop(image, box):
-    left, top, right, bottom = box
-    return magick('ppm:-', '-crop', f'{right - left}x{bottom - top}+{left}+{top}', '+repage',
-                  'ppm:-', image=image)
-
-
-def unlike_pixels(one, other):
-    """How many pixels of two pictures of one size differ visibly."""
-    with as_file(one) as first:
-        result = subprocess.run(['compare', '-metric', 'AE', '-fuzz', '20%', first, 'ppm:-',
-                                 'null:'], input=other, capture_output=True)
-    return int(float(result.stderr.split()[0]))
 
 
 def still(xserver, scale, what, condition, keep=None, timeout=30):
@@ -586,12 +477,6 @@ def on_the_window(opened, client, area):
     right or bottom edge (weston's window manager does)."""
     middle = ((opened[0] + opened[2]) // 2, (opened[1] + opened[3]) // 2)
     return inside((*middle, *middle), client) and opened[0] >= area[0] and opened[1] >= area[1]
-
-
-def inside(box, outer):
-    """Whether a box, None for none, lies inside another."""
-    return box is None or (box[0] >= outer[0] and box[1] >= outer[1] and box[2] <= outer[2] and
-                           box[3] <= outer[3])
 
 
 def box_size(box):

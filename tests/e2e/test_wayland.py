@@ -13,7 +13,7 @@ import unittest
 
 from harness import main, without_wayland_plugin
 from layout import MAIN_SIZE, option_point, SOURCE, twips
-from screen import still_picture
+from screen import inside, still_picture
 from waits import end, Failure, wait_for
 from xserver import XServer
 from texts import CAPTION, FAREWELL_TITLE
@@ -225,10 +225,6 @@ class Weston:
         end(self.process)
 
 
-def inside(point, box):
-    return box[0] <= point[0] < box[2] and box[1] <= point[1] < box[3]
-
-
 class Path:
     """One way the program meets weston; the test below runs once per way."""
 
@@ -285,7 +281,7 @@ class Path:
         # it leaves them the keyboard: Esc closes them.
         x, y = next(p for p in ((left + a, top + b) for a, b in
                                 (self.at(option_point(item, 1)) for item in (0, 9, 10, 19)))
-                    if not inside(p, credits))
+                    if not inside((*p, p[0] + 1, p[1] + 1), credits))
         before = self.pixels(x, y)
         self.weston.click(x, y, on_program=True)
         self.assertEqual(self.pixels(x, y), before)

@@ -4,6 +4,7 @@ meets on real desktops."""
 
 import ctypes
 import ctypes.util
+import glob
 import os
 import re
 import signal
@@ -199,3 +200,44 @@ class WindowManager:
         except subprocess.TimeoutExpired:
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()
+
+
+def processes():
+    """Every process running, as {pid: parent's pid}."""
+    found = {}
+    for stat in glob.glob('/proc/[0-9]*/stat'):
+        try:
+            with open(stat) as f:
+                found[int(stat.split('/')[2])] = int(f.read().rsplit(')', 1)[1].split()[1])
+        except OSError:
+            pass
+    return found
+
+
+def command_of(pid):
+    """A process's command line as a list, empty once it has gone."""
+    try:
+        with open(f'/proc/{pid}/cmdline', 'rb') as f:
+            return f.read().decode(errors='replace').split('\0')
+    except OSError:
+        return []
+
+
+def remove_stale_x_locks(family, before):
+    """Removes the X11 lock files, and their sockets, whose owner has ended
+    where the owner was one of the processes `family` or the lock was not
+    among `before` (an XWayland that had already ended): a lock whose
+    process has ended claims nothing."""
+    for lock in glob.glob('/tmp/.X*-lock'):
+        try:
+            with open(lock) as f:
+                owner = int(f.read().strip() or 0)
+        except (OSError, ValueError):
+            continue
+        if (owner in family or lock not in before) and not os.path.exists(f'/proc/{owner}'):
+            number = re.fullmatch(r'/tmp/\.X(\d+)-lock', lock).group(1)
+            for made in (f'/tmp/.X11-unix/X{number}', lock):
+                try:
+                    os.remove(made)
+                except FileNotFoundError:
+                    pass
