@@ -164,8 +164,8 @@ void Form1::setResultCaption(std::string_view caption)
     const bool focused = Label2->hasFocus();
     Label2->setCaption(text(caption));
     // Emptied under the focus: an assistive action chose an answer without
-    // moving there. Once it is done, the focus goes back towards the
-    // statements rather than stay on a text that is no longer shown.
+    // moving there. Once it is done, the focus goes back to Diagnose rather
+    // than stay on a text that is no longer shown.
     if (focused && caption.empty())
         QTimer::singleShot(0, this, [this] {
             if (Label2->hasFocus())

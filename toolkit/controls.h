@@ -110,7 +110,6 @@ public:
     // asking where the focus is says it again. Tab goes on from it; emptied,
     // it leaves the tab order.
     void presentAsResult();
-    bool isResult() const { return result_; }
     // Tells screen readers that the label is its window's status bar, which
     // they read on request (Orca: Orca+Enter twice), with `description`
     // after its text: for instructions a person may want to hear again.
