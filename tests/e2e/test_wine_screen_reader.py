@@ -30,7 +30,7 @@ WINDOWS = os.environ.get('TIRVALO_WINDOWS_BUILD', 'build-windows')
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'wine-screen-reader-artifacts')
 
 # UI Automation's numbers for what the test reads.
-FOCUS_CHANGED, ELEMENT_SELECTED, TEXT_CHANGED = 20005, 20012, 20015
+FOCUS_CHANGED, ELEMENT_SELECTED = 20005, 20012
 NAME_PROPERTY, TOGGLE_STATE_PROPERTY = 30005, 30086
 BUTTON, RADIO_BUTTON, TEXT, WINDOW = 50000, 50013, 50020, 50032
 ROLE_WORDS = {BUTTON: 'button', RADIO_BUTTON: 'radio button', TEXT: ''}
@@ -124,7 +124,7 @@ class WindowsScreenReader(unittest.TestCase):
         self.x = XServer()
         self.addCleanup(self.x.stop)
         self.addCleanup(WindowManager(self.x, 'openbox').stop)
-        self.wine = Wine(self.x, os.path.join(WINDOWS, 'out', 'tirvalo-1.0.0-setup.exe'))
+        self.wine = Wine(self.x, installer=None)  # the program alone, nothing installed
         self.addCleanup(self.wine.stop)
         # The stand-in core where Windows keeps its own, used in place of
         # Wine's.
