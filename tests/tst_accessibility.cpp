@@ -372,17 +372,10 @@ void AccessibilityTest::verdictTakesTheFocusAsItIsShown()
     answerAll(Never); // 20: good health
     // Where the focus is at the moment Diagnose is disabled.
     QWidget *focusedWhenDisabled = nullptr;
-    struct Filter : QObject {
-        QWidget **seen;
-        explicit Filter(QWidget **s) : seen(s) {}
-        bool eventFilter(QObject *o, QEvent *e) override
-        {
-            if (e->type() == QEvent::EnabledChange && !static_cast<QWidget *>(o)->isEnabled())
-                *seen = QApplication::focusWidget();
-            return false;
-        }
-    } filter(&focusedWhenDisabled);
-    window->Command1->installEventFilter(&filter);
+    const fixture::EventWatch disabling(window->Command1, QEvent::EnabledChange, [&] {
+        if (!window->Command1->isEnabled())
+            focusedWhenDisabled = QApplication::focusWidget();
+    });
     if (how == u"click"_s) {
         diagnoseToAVerdict();
     } else {

@@ -248,19 +248,12 @@ void InputTest::focusComesWithTheChoice()
     const int from = OptionTable[4][0]; // item 4, "never"
     const int to = how == u"right"_s ? OptionTable[4][1] : OptionTable[4][2];
     window->Option0(from)->setFocus(Qt::TabFocusReason);
-    struct Filter : QObject {
-        int checkedAtFocus = -1;
-        bool eventFilter(QObject *o, QEvent *e) override
-        {
-            if (e->type() == QEvent::FocusIn)
-                checkedAtFocus = static_cast<toolkit::Option *>(o)->isChecked();
-            return false;
-        }
-    } filter;
     auto *target = window->Option0(to);
     // Still a control that takes the focus, for assistive technology too.
     QVERIFY(QAccessible::queryAccessibleInterface(target)->state().focusable);
-    target->installEventFilter(&filter);
+    int checkedAtFocus = -1;
+    const EventWatch focusing(target, QEvent::FocusIn,
+                              [&] { checkedAtFocus = target->isChecked(); });
     if (how == u"click"_s) {
         const QPoint at(8, target->height() / 2);
         QTest::mousePress(target, Qt::LeftButton, {}, at);
@@ -270,7 +263,7 @@ void InputTest::focusComesWithTheChoice()
         press(how == u"right"_s ? Qt::Key_Right : Qt::Key_Left);
     }
     QCOMPARE(QApplication::focusWidget(), target);
-    QCOMPARE(filter.checkedAtFocus, 1);
+    QCOMPARE(checkedAtFocus, 1);
     QCOMPARE(window->Label1(4)->text(), how == u"right"_s ? u"2"_s : u"3"_s);
 }
 

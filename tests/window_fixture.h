@@ -100,6 +100,30 @@ inline void dismissNextBox(QObject *owner, SeenBox &seen)
     });
 }
 
+// Calls `seen` whenever `watched` gets an event of `type`, before the
+// object itself handles it, for as long as the watch lives: what held at
+// that moment.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject *watched, QEvent::Type type, std::function<void()> seen)
+        : type_(type), seen_(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == type_)
+            seen_();
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> seen_;
+};
+
 inline QStringList scores(const Form1 &w)
 {
     QStringList list;
