@@ -16,6 +16,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 from harness import main, without_wayland_plugin
@@ -235,17 +236,24 @@ class Sway(Compositor):
         return {'WLR_BACKENDS': 'x11', 'WLR_RENDERER': 'pixman', 'WLR_X11_OUTPUTS': '1'}
 
     def find_x_display(self):
-        # sway starts XWayland when its first X11 client comes and tells its
-        # own children where; one of them says.
+        # sway tells its own children where its XWayland is once it is up;
+        # one of them says. Asked before then (a loaded machine starts
+        # XWayland late), it says nothing, and is asked again.
         answer = os.path.join(self.runtime, 'display')
-        if not getattr(self, 'asked', False):
-            self.asked = bool(self.swaymsg('exec', f'echo "$DISPLAY" > {answer}.new && '
-                                                   f'mv {answer}.new {answer}'))
         try:
             with open(answer) as f:
-                return f.read().strip() or None
+                said = f.read().strip()
         except FileNotFoundError:
-            return None
+            said = None
+        if said:
+            return said
+        if said is not None or time.monotonic() - getattr(self, 'asked', 0) > 5:
+            if said is not None:
+                os.remove(answer)  # the empty answer, before asking anew
+            if self.swaymsg('exec', f'echo "$DISPLAY" > {answer}.new && '
+                                    f'mv {answer}.new {answer}') is not None:
+                self.asked = time.monotonic()
+        return None
 
     def swaymsg(self, *args):
         ipc = glob.glob(os.path.join(self.runtime, 'sway-ipc.*.sock'))
