@@ -11,6 +11,17 @@ Q_DECLARE_METATYPE(Button)
 
 enum class CloseCredits { Back, Esc, CloseRequest };
 
+// The controls of `window` that have a native window of their own. Qt's
+// Wayland client flushes such a control's drawing to the wrong place.
+static QStringList nativeControls(const QWidget *window)
+{
+    QStringList found;
+    for (const QWidget *w : window->findChildren<QWidget *>())
+        if (!w->isWindow() && w->internalWinId())
+            found << w->objectName();
+    return found;
+}
+
 class BoxesTest : public WindowFixture {
     Q_OBJECT
 
@@ -240,6 +251,7 @@ void BoxesTest::creditsWindow()
         QCOMPARE(seen.image, twips(960, 1440, 2085, 735));
         QVERIFY(window->findChildren<Form2 *>().isEmpty()); // unloaded, loaded afresh next time
         QCOMPARE(state(), before);
+        QCOMPARE(nativeControls(window.get()), QStringList{});
     }
 }
 

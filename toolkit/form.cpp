@@ -88,7 +88,11 @@ bool Form::focusNextPrevChild(bool next)
 void Form::setVisible(bool visible)
 {
     if (visible && !shown_ && !shownInTaskbar_) {
-        winId(); // the native window, to mark before it maps
+        // The native window, to mark before it maps. Not winId(): on a
+        // window with a parent it makes every control of the parent a
+        // native window of its own, which Qt's Wayland client draws at the
+        // wrong place.
+        create();
         skipTaskbarAndPager(this);
     }
     QWidget::setVisible(visible);

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +40,10 @@ void skipTaskbarAndPager(QWidget *window)
     const xcb_atom_t states[] = {atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
                                  atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
     // Qt adds its own states (modal, say) to these when it maps the window.
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()),
+    // The QWindow's id: QWidget::winId() would make the controls of the
+    // window's parent native windows too.
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND,
+                        xcb_window_t(window->windowHandle()->winId()),
                         atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
     xcb_flush(connection);
 }

@@ -6,9 +6,9 @@ class QWidget;
 
 namespace toolkit {
 
-// Keeps a window out of the task bar and the pager. Call before the window is
-// first shown: window managers read these states as it maps. On Windows an
-// owned window gets no task-bar button in the first place.
+// Keeps a window out of the task bar and the pager. Call once the window is
+// created, before it is first shown: window managers read these states as it
+// maps. On Windows an owned window gets no task-bar button in the first place.
 void skipTaskbarAndPager(QWidget *window);
 
 } // namespace toolkit
