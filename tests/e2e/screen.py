@@ -135,6 +135,23 @@ def solid_change(before, after, scale):
     return box_of(difference)
 
 
+def dark_pixels(image, box):
+    """How many pixels of a PPM picture's box (left, top, right, bottom) are
+    near black: a chosen option's dot, and not a grey ring or a navy focus
+    mark."""
+    found = re.match(rb'P6\s+(\d+)\s+(\d+)\s+(\d+)\s', image)
+    width, top_value, start = int(found.group(1)), int(found.group(3)), found.end()
+    size = 1 if top_value < 256 else 2  # bytes a sample, most significant first
+    dark = 100 * top_value // 255
+    left, top, right, bottom = box
+    count = 0
+    for y in range(top, bottom):
+        row = image[start + 3 * size * (y * width + left):start + 3 * size * (y * width + right)]
+        samples = [int.from_bytes(row[i:i + size], 'big') for i in range(0, len(row), size)]
+        count += sum(1 for x in range(0, len(samples), 3) if max(samples[x:x + 3]) < dark)
+    return count
+
+
 def save(path, image):
     magick('ppm:-', f'png:{path}', image=image)
 

@@ -19,13 +19,15 @@ import tempfile
 import time
 import unittest
 
+import a11y
+import texts
 from harness import main, without_wayland_plugin
-from layout import DIAGNOSE, MAIN_SIZE, SOURCE, frame_left_top, twips
-from screen import (box_of, changed, crop, inside, look, magick, save, solid_change, still_picture,
-                    unlike_pixels)
+from layout import DIAGNOSE, MAIN_SIZE, SOURCE, frame_left_top, option_point, twips
+from screen import (box_of, changed, crop, dark_pixels, inside, look, magick, save, solid_change,
+                    still_picture, unlike_pixels)
 from waits import end, Failure, wait_for
 from xserver import command_of, processes, remove_stale_x_locks, WindowManager, XServer
-from texts import CAPTION
+from texts import CAPTION, TITLE
 
 BINARY = os.environ['TIRVALO_BINARY']
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'compositors-artifacts')
@@ -37,6 +39,9 @@ FRAMES_LEFT, FRAMES_TOP = twips(frame_left_top(10)[0]), twips(frame_left_top(0)[
 # Room for a title bar, borders and shadow around a client area, in logical
 # pixels: mutter's shadow changes with the window's focus.
 DECORATION = 60
+# Answers chosen by pointer, then by keyboard: each item's answer changes.
+POINTER = [3, 3, 2, 3] * 5
+KEYBOARD = [1, 2, 3, 2] * 5
 
 
 class Compositor:
@@ -361,7 +366,8 @@ class Cell:
         self.addCleanup(self.err.close)
         binary = BINARY if self.WAYLAND_PLUGIN else self.enterContext(
             without_wayland_plugin(BINARY))
-        self.program = subprocess.Popen([binary], env=self.compositor.env(),
+        self.program = subprocess.Popen([binary], env=dict(self.compositor.env(),
+                                                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1'),
                                         stdout=subprocess.DEVNULL, stderr=self.err)
         self.addCleanup(end, self.program)
 
@@ -385,7 +391,7 @@ class Cell:
 
     def point(self, origin, at):
         """A point of the main window given in twips, on the Xvfb."""
-        return tuple(o + twips(t) * self.SCALE for o, t in zip(origin, at))
+        return tuple(round(o + twips(t) * self.SCALE) for o, t in zip(origin, at))
 
     def click(self, x, y):
         self.enter(x, y)
@@ -423,7 +429,9 @@ class Cell:
                 return None
         return wait_for(what, shown, 30)
 
-    def test_the_window_and_its_dialogs(self):
+    def found(self):
+        """The main window once drawn, the pointer at rest: the picture, and
+        where its client area and the part of the screen it takes are."""
         frames_size = image_size(self.reference(self.SCALE))
 
         def drawn(image):
@@ -440,10 +448,26 @@ class Cell:
         self.enter(*self.rest)
         before = self.still('the pointer at rest', drawn)
         self.shot('main', before)
-        frames = box_of(before, FRAMES)
+        client = self.client_area(before)
+        return before, client, self.compositor.main_area(client)
+
+    def client_area(self, image):
+        """Where the main window's client area is in a picture of the screen."""
+        frames = box_of(image, FRAMES)
         origin = (frames[0] - FRAMES_LEFT * self.SCALE, frames[1] - FRAMES_TOP * self.SCALE)
-        client = (*origin, *(o + side * self.SCALE for o, side in zip(origin, MAIN_SIZE)))
-        area = self.compositor.main_area(client)
+        return (*origin, *(o + side * self.SCALE for o, side in zip(origin, MAIN_SIZE)))
+
+    def close(self, name, key, shown, before, area):
+        """Closes a dialog by `key`; the screen once it is gone and the main
+        window is as it was but for the focus."""
+        self.x.xdotool('key', key)
+        return self.still(f'the {name} closed', lambda image: (
+            changed(shown, image) and inside(changed(before, image), area)))
+
+    def test_the_window_and_its_dialogs(self):
+        before, client, area = self.found()
+        origin, frames = client[:2], box_of(before, FRAMES)
+        frames_size = image_size(self.reference(self.SCALE))
 
         self.assertEqual('xcb' if self.compositor.on_x11(CAPTION) else 'wayland', self.PATH)
         # Sharp: the frames as Qt draws them at this scale, not a smaller
@@ -469,12 +493,82 @@ class Cell:
                 if self.OVER is not None:
                     self.assertEqual(on_the_window(opened, client, area), self.OVER,
                                      f'the {name} at {opened}, the main window on {area}')
-                self.x.xdotool('key', 'Escape' if name == 'credits' else 'Return')
-                # Closed: gone, and the main window as it was but for the
-                # focus, now on the button clicked.
-                before = self.still(f'the {name} closed', lambda image: (
-                    changed(shown, image) and inside(changed(before, image), area)))
+                # The focus, now on the button clicked, is all that changes.
+                before = self.close(name, 'Escape' if name == 'credits' else 'Return', shown,
+                                    before, area)
         self.assertEqual(self.said(), '')
+
+    def test_answers_drawn_after_dialogs(self):
+        """After each dialog, every answer chosen is drawn chosen, and no
+        other: 20 by pointer after the incomplete box, 20 by keyboard after
+        the credits, each time as the program holds them over AT-SPI, and a
+        verdict that follows from what is drawn."""
+        if self.PATH != 'wayland':
+            self.skipTest('drawn through XWayland, as on X11')
+        before, client, area = self.found()
+        origin = client[:2]
+        main_window = a11y.top_level(a11y.application(), a11y.FRAME, TITLE)
+        frames = [c for c in a11y.children(main_window) if a11y.role(c) == a11y.PANEL]
+
+        def options(item):
+            return a11y.children(frames[item])[1:]  # after the caption
+
+        def held():
+            return [next((score for score, o in enumerate(options(item), 1)
+                          if 'checked' in a11y.states(o)), None) for item in range(20)]
+
+        def verdict():
+            label = [c for c in a11y.children(main_window) if a11y.role(c) == a11y.LABEL][0]
+            return a11y.text(label)
+
+        shown = self.open_by_click('the incomplete box', self.point(origin, DIAGNOSE), before)
+        before = self.close('incomplete box', 'Return', shown, before, area)
+        for item, score in enumerate(POINTER):
+            self.click(*self.point(origin, option_point(item, score)))
+        before = self.answers_drawn('pointer', POINTER, held, before)
+        self.click(*self.point(origin, DIAGNOSE))
+        wait_for('the verdict', lambda: verdict() == texts.verdict(sum(POINTER)))
+
+        # The keyboard after the credits: no pointer crosses the window,
+        # which would have the compositor draw the parts it passes over.
+        before = self.still('the verdict drawn', lambda image: changed(before, image))
+        shown = self.open_by_click('the credits', self.point(origin, SOURCE), before)
+        before = self.close('credits', 'Escape', shown, before, area)
+        # Tab from Source goes by the unseen Exit button into item 0, at its
+        # answer; Right steps towards "always", wrapping, choosing as it goes.
+        self.x.xdotool('key', '--delay', '60', 'Tab', 'Tab')
+        for item, score in enumerate(KEYBOARD):
+            focused = wait_for(f'item {item} focused', lambda: next(
+                (n for n, o in enumerate(options(item), 1) if 'focused' in a11y.states(o)), None))
+            self.x.xdotool('key', '--delay', '60', *['Right'] * ((score - focused) % 3 or 3),
+                           'Tab')
+        self.answers_drawn('keyboard', KEYBOARD, held, before)
+        self.x.xdotool('key', 'space')  # on Diagnose, where the last Tab went
+        wait_for('the verdict', lambda: verdict() == texts.verdict(sum(KEYBOARD)))
+        self.assertEqual(self.said(), '')
+
+    def answers_drawn(self, how, answers, held, before):
+        """Checks that the program holds `answers` and that the screen shows
+        them, each chosen option with its dot and no other; returns the
+        screen."""
+        wait_for(f'the answers chosen by {how}', lambda: held() == answers)
+        image = self.still(f'the answers by {how} drawn', lambda image: changed(before, image))
+        self.shot(f'answers-by-{how}', image)
+        origin = self.client_area(image)[:2]
+        drawn = []
+        for item in range(20):
+            dots = [score for score in (1, 2, 3) if self.dot(image, origin, item, score)]
+            drawn.append(dots[0] if len(dots) == 1 else dots or None)
+        self.assertEqual(drawn, answers, f'the answers by {how} as drawn')
+        return image
+
+    def dot(self, image, origin, item, score):
+        """Whether an option is drawn chosen: a dark dot inside its ring,
+        which lies left of and about the point tests click."""
+        x, y = self.point(origin, option_point(item, score))
+        s = self.SCALE
+        box = tuple(round(v) for v in (x - 6 * s, y - 5 * s, x + 1 * s, y + 2 * s))
+        return dark_pixels(image, box) >= 4 * s * s
 
 
 def on_the_window(opened, client, area):

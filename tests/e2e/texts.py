@@ -47,6 +47,11 @@ AUTHOR = ('برمجة / فريق Tirvalo      team@tirvalo.example      مهند
           'مطورو تطبيقات سطح المكتب ')
 
 
+def verdict(total):
+    """The verdict a total of scores earns."""
+    return VERDICTS[1 if total > 50 else 2 if total > 40 else 3 if total > 30 else 4]
+
+
 def incomplete(item):
     """The incomplete-answers message naming `item`."""
     return f'عفوا .. ولكن إدخالاتك ناقصة .. فضلا أكملها .. راجع الأختبار رقم ( {item})'
