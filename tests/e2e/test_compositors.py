@@ -10,6 +10,7 @@ judged alike."""
 import functools
 import glob
 import json
+import math
 import os
 import re
 import shutil
@@ -189,7 +190,7 @@ class Mutter(Compositor):
             ([] if self.xwayland else ['--no-x11'])
 
     def compositor_env(self):
-        width, height = (side * self.scale for side in OUTPUT)
+        width, height = screen_size(self.scale)
         return {'MUTTER_DEBUG_DUMMY_MODE_SPECS': f'{width}x{height}',
                 'MUTTER_DEBUG_DUMMY_MONITOR_SCALES': str(self.scale)}
 
@@ -228,7 +229,7 @@ class Sway(Compositor):
     NAME = 'sway'
 
     def command(self):
-        width, height = (side * self.scale for side in OUTPUT)
+        width, height = screen_size(self.scale)
         config = os.path.join(self.runtime, 'config')
         with open(config, 'w') as f:
             f.write(f'output * mode {width}x{height} scale {self.scale}\n'
@@ -297,9 +298,14 @@ class Weston(Compositor):
         return self.said(r'xserver listening on display (:\d+)')
 
 
+def screen_size(scale):
+    """The compositor's screen in the Xvfb's pixels."""
+    return tuple(round(side * scale) for side in OUTPUT)
+
+
 def screen(scale):
     """`import` arguments for the compositor's screen."""
-    width, height = (side * scale for side in OUTPUT)
+    width, height = screen_size(scale)
     return ['-window', 'root', '-crop', f'{width}x{height}+0+0']
 
 
@@ -337,7 +343,7 @@ class Cell:
         """The main window's frames as Qt draws them at `scale` on X11 under
         openbox: the look of a window drawn at the screen's resolution."""
         if scale not in cls.references:
-            x = XServer(MAIN_SIZE[0] * scale + 100, MAIN_SIZE[1] * scale + 100)
+            x = XServer(round(MAIN_SIZE[0] * scale) + 100, round(MAIN_SIZE[1] * scale) + 100)
             try:
                 manager = WindowManager(x)
                 program = subprocess.Popen([BINARY], env=dict(x.env(), QT_SCALE_FACTOR=str(scale)),
@@ -358,7 +364,8 @@ class Cell:
     def setUp(self):
         if self.COMPOSITOR is Mutter and not Mutter.nests():
             self.skipTest('this mutter has no nested mode')
-        self.x = XServer(OUTPUT[0] * self.SCALE + 64, OUTPUT[1] * self.SCALE + 64)
+        width, height = screen_size(self.SCALE)
+        self.x = XServer(width + 64, height + 64)
         self.addCleanup(self.x.stop)
         self.compositor = self.COMPOSITOR(self.x, self.SCALE, self.XWAYLAND)
         self.addCleanup(self.compositor.stop)
@@ -403,7 +410,7 @@ class Cell:
         to a point, as a hand moves it: a compositor takes where it came in
         from the X server's enter event, and sway gives an XWayland window
         the pointer again only once it moves over it."""
-        self.x.xdotool('mousemove', '--sync', OUTPUT[0] * self.SCALE + 32, 10)
+        self.x.xdotool('mousemove', '--sync', screen_size(self.SCALE)[0] + 32, 10)
         for step in (8, 4, 0):
             self.x.xdotool('mousemove', '--sync', x - step, y)
 
@@ -411,7 +418,8 @@ class Cell:
     def rest(self):
         """Where the pointer, which compositors draw into the screen, rests
         for every picture compared: the screen's bottom right corner."""
-        return OUTPUT[0] * self.SCALE - 2, OUTPUT[1] * self.SCALE - 2
+        width, height = screen_size(self.SCALE)
+        return width - 2, height - 2
 
     def open_by_click(self, what, point, before):
         """The screen once a click at `point` has opened a window: more than
@@ -434,10 +442,15 @@ class Cell:
         where its client area and the part of the screen it takes are."""
         frames_size = image_size(self.reference(self.SCALE))
 
+        # Scaled down from 2 by the compositor, the frames may come out a
+        # pixel off Qt's own drawing at a fractional scale.
+        slack = 0 if float(self.SCALE).is_integer() else 1
+
         def drawn(image):
             # Stretched, the frames' edges blur into their colour.
             box = box_of(image, FRAMES)
-            return box and (box_size(box) == frames_size or not self.SHARP)
+            return box and (not self.SHARP or all(
+                abs(side - want) <= slack for side, want in zip(box_size(box), frames_size)))
         try:
             self.still('the main window drawn', drawn)
         except Failure:
@@ -457,6 +470,26 @@ class Cell:
         origin = (frames[0] - FRAMES_LEFT * self.SCALE, frames[1] - FRAMES_TOP * self.SCALE)
         return (*origin, *(o + side * self.SCALE for o, side in zip(origin, MAIN_SIZE)))
 
+    def assertSharp(self, frames):
+        """Sharp: the frames (a picture) as Qt draws them at this scale, not
+        a smaller window stretched by the compositor. At a fractional scale
+        Qt draws at the next whole one and the compositor scales that down:
+        nearer to Qt's own drawing, at either scale, than to a window drawn
+        at 1 and stretched, as XWayland would show it there."""
+        if float(self.SCALE).is_integer():
+            reference = self.reference(self.SCALE)
+            self.assertLess(unlike_pixels(frames, reference),
+                            0.01 * image_size(reference)[0] * image_size(reference)[1],
+                            'not drawn sharp')
+            return
+        size = image_size(frames)
+
+        def unlike(scale):
+            return unlike_pixels(frames, magick('ppm:-', '-resize', '{}x{}!'.format(*size),
+                                                'ppm:-', image=self.reference(scale)))
+        self.assertLess(min(unlike(self.SCALE), unlike(math.ceil(self.SCALE))), unlike(1) / 2,
+                        'not drawn sharp')
+
     def close(self, name, key, shown, before, area):
         """Closes a dialog by `key`; the screen once it is gone and the main
         window is as it was but for the focus."""
@@ -467,14 +500,10 @@ class Cell:
     def test_the_window_and_its_dialogs(self):
         before, client, area = self.found()
         origin, frames = client[:2], box_of(before, FRAMES)
-        frames_size = image_size(self.reference(self.SCALE))
 
         self.assertEqual('xcb' if self.compositor.on_x11(CAPTION) else 'wayland', self.PATH)
-        # Sharp: the frames as Qt draws them at this scale, not a smaller
-        # window stretched by the compositor.
-        unlike = unlike_pixels(crop(before, frames), self.reference(self.SCALE))
         if self.SHARP:
-            self.assertLess(unlike, 0.01 * frames_size[0] * frames_size[1], 'not drawn sharp')
+            self.assertSharp(crop(before, frames))
 
         if self.compositor.MAXIMISE:
             # The desktop's own key to maximise: refused, or undone by the
@@ -605,6 +634,10 @@ def cells():
         ('KWinScale2', KWin, True, 2, 'wayland', True),
         ('SwayScale1', Sway, True, 1, 'xcb', True),
         ('SwayScale2', Sway, True, 2, 'wayland', True),
+        # Fractional: KWin 5.27 and sway 1.7 tell programs 2 and scale
+        # their drawing down to 1.5 themselves.
+        ('KWinScale1_5', KWin, True, 1.5, 'wayland', True),
+        ('SwayScale1_5', Sway, True, 1.5, 'wayland', True),
         # weston: at 2, sharp natively, where it puts each new window on a
         # spot of its own choosing, over the main window or not.
         ('WestonScale1', Weston, True, 1, 'xcb', True),
