@@ -116,10 +116,12 @@ def as_file(image):
 
 
 def changed(before, after):
-    """Where two pictures of the screen differ, as a bounding box."""
+    """Where two pictures of the screen differ visibly, as a bounding box:
+    not by the dithering of a compositor's background (mutter 48 draws it
+    anew, a level or two apart, in every frame)."""
     with as_file(before) as first:
-        difference = magick(first, 'ppm:-', '-compose', 'difference', '-composite', 'ppm:-',
-                            image=after)
+        difference = magick(first, 'ppm:-', '-compose', 'difference', '-composite',
+                            '-threshold', '3%', 'ppm:-', image=after)
     return box_of(difference)
 
 

@@ -40,6 +40,9 @@ FRAMES_LEFT, FRAMES_TOP = twips(frame_left_top(10)[0]), twips(frame_left_top(0)[
 # Room for a title bar, borders and shadow around a client area, in logical
 # pixels: mutter's shadow changes with the window's focus.
 DECORATION = 60
+QT_NOTICES = re.compile(r'The cached device pixel ratio value was stale on window (update|expose)'
+                        r'\.  Please file a QTBUG|qt\.qpa\.wayland\.textinput: .* Got leave event '
+                        r'for surface 0x0 ')
 # Answers chosen by pointer, then by keyboard: each item's answer changes.
 POINTER = [3, 3, 2, 3] * 5
 KEYBOARD = [1, 2, 3, 2] * 5
@@ -81,6 +84,11 @@ class Compositor:
 
     def compositor_env(self):
         return {}
+
+    @classmethod
+    def cannot_show(cls, scale, xwayland):
+        """Why this release cannot show a cell nested here, if it cannot."""
+        return None
 
     def alive(self):
         if self.process.poll() is not None:
@@ -138,11 +146,14 @@ class Compositor:
         return None
 
     def family(self, running=None):
-        """The compositor's process and its children's, among `running`
-        ({pid: parent's pid}, every process by default)."""
+        """The compositor's process and all its descendants', among
+        `running` ({pid: parent's pid}, every process by default)."""
         running = processes() if running is None else running
-        return {self.process.pid} | {pid for pid, parent in running.items()
-                                     if parent == self.process.pid}
+        family = {self.process.pid}
+        while grown := {pid for pid, parent in running.items()
+                        if parent in family and pid not in family}:
+            family |= grown
+        return family
 
     def main_area(self, client):
         """The part of the screen the main window takes, decoration and
@@ -180,6 +191,18 @@ class Mutter(Compositor):
 
     @staticmethod
     @functools.cache
+    def release():
+        """This mutter's major version."""
+        said = subprocess.run(['mutter', '--version'], capture_output=True, text=True).stdout
+        return int(re.search(r'mutter (\d+)', said).group(1))
+
+    @staticmethod
+    def centres():
+        """Whether this mutter opens a Wayland dialog over its window."""
+        return Mutter.release() >= 48
+
+    @staticmethod
+    @functools.cache
     def nests():
         """Whether this mutter runs nested in an X server (newer ones may not)."""
         return '--nested' in subprocess.run(['mutter', '--help'], capture_output=True,
@@ -211,22 +234,65 @@ class KWin(Compositor):
     DESKTOP = 'KDE'
     MAXIMISE = 'super+Page_Up'
 
+    @staticmethod
+    @functools.cache
+    def release():
+        """This KWin's major version, as Debian installed it: the kernel may
+        refuse to run the binary itself here (see below)."""
+        said = subprocess.run(['dpkg-query', '-W', '-f=${Version}', 'kwin-wayland'],
+                              capture_output=True, text=True).stdout
+        return int(re.match(r'(?:\d+:)?(\d+)', said).group(1)) if said else 5
+
+    @classmethod
+    def cannot_show(cls, scale, xwayland):
+        if scale != 1 and cls.release() >= 6:
+            return "KWin 6's nested X11 backend ignores --scale: its screen stays at 1"
+        return None
+
     def command(self):
         # Debian gives kwin_wayland a file capability (to raise its
         # scheduling priority) that a container may not grant, and the
         # kernel then refuses to start it; a copy has none.
         self.copy = os.path.join(self.runtime, 'kwin_wayland')
         shutil.copy('/usr/bin/kwin_wayland', self.copy)
-        return ['dbus-run-session', '--', self.copy, '--x11-display', self.x.display,
-                '--socket', 'wayland-kwin', f'--width={OUTPUT[0]}', f'--height={OUTPUT[1]}',
-                f'--scale={self.scale}'] + (['--xwayland'] if self.xwayland else [])
+        arguments = ['--x11-display', self.x.display, '--socket', 'wayland-kwin',
+                     f'--width={OUTPUT[0]}', f'--height={OUTPUT[1]}', f'--scale={self.scale}']
+        if self.xwayland and shutil.which('kwin_wayland_wrapper') and KWin.release() >= 6:
+            # KWin 6 starts XWayland only on the sockets its wrapper makes;
+            # the wrapper finds the copy first on the PATH.
+            return ['env', f'PATH={self.runtime}:{os.environ["PATH"]}', 'dbus-run-session', '--',
+                    'kwin_wayland_wrapper', *arguments, '--xwayland']
+        return ['dbus-run-session', '--', self.copy, *arguments] + \
+            (['--xwayland'] if self.xwayland else [])
 
     def find_x_display(self):
+        # KWin 6 starts its XWayland on the first X11 client, on the display
+        # and with the authority file its wrapper hands it.
+        for pid in self.family():
+            args = command_of(pid) or []
+            if '--xwayland-display' in args and '--xwayland-xauthority' in args:
+                self.x_authority = args[args.index('--xwayland-xauthority') + 1]
+                return args[args.index('--xwayland-display') + 1]
         return self.child_x_display()
 
 
 class Sway(Compositor):
     NAME = 'sway'
+
+    @staticmethod
+    @functools.cache
+    def release():
+        """This sway's version, as (major, minor)."""
+        said = subprocess.run(['sway', '--version'], capture_output=True, text=True).stdout
+        return tuple(map(int, re.search(r'(\d+)\.(\d+)', said).groups()))
+
+    @classmethod
+    def cannot_show(cls, scale, xwayland):
+        if xwayland and scale == 1 and cls.release() >= (1, 10):
+            # Measured: "Authorization required", to sway's own children too.
+            return ("sway 1.10's XWayland refuses every X11 client in this test's user "
+                    "namespace")
+        return None
 
     def command(self):
         width, height = screen_size(self.scale)
@@ -364,6 +430,10 @@ class Cell:
     def setUp(self):
         if self.COMPOSITOR is Mutter and not Mutter.nests():
             self.skipTest('this mutter has no nested mode')
+        if callable(self.OVER):  # as this compositor's release places them
+            self.OVER = self.OVER()
+        if reason := self.COMPOSITOR.cannot_show(self.SCALE, self.XWAYLAND):
+            self.skipTest(reason)
         width, height = screen_size(self.SCALE)
         self.x = XServer(width + 64, height + 64)
         self.addCleanup(self.x.stop)
@@ -393,8 +463,11 @@ class Cell:
         return os.path.join(ARTIFACTS, f'{type(self).__name__}-failed-{what}.png'.replace(' ', '-'))
 
     def said(self):
+        """What the program said on standard error, but for Qt 6.8's own
+        notices from inside its Wayland client, which ask for a Qt bug
+        report or report a compositor's event it then ignores."""
         self.err.seek(0)
-        return self.err.read()
+        return ''.join(line for line in self.err.readlines() if not QT_NOTICES.match(line))
 
     def point(self, origin, at):
         """A point of the main window given in twips, on the Xvfb."""
@@ -623,11 +696,12 @@ def cells():
     path, and whether the dialogs open over the window."""
     table = [
         # GNOME: X11 through XWayland at both scales; without XWayland,
-        # mutter opens every dialog at the screen's top left.
+        # mutter 43 opens every dialog at the screen's top left, mutter 48
+        # over its window.
         ('MutterScale1', Mutter, True, 1, 'xcb', True),
         ('MutterScale2', Mutter, True, 2, 'xcb', True),
-        ('MutterWithoutX11Scale1', Mutter, False, 1, 'wayland', False),
-        ('MutterWithoutX11Scale2', Mutter, False, 2, 'wayland', False),
+        ('MutterWithoutX11Scale1', Mutter, False, 1, 'wayland', Mutter.centres),
+        ('MutterWithoutX11Scale2', Mutter, False, 2, 'wayland', Mutter.centres),
         # KDE and sway: XWayland at scale 1; natively at 2, where they would
         # stretch an X11 window.
         ('KWinScale1', KWin, True, 1, 'xcb', True),
@@ -645,7 +719,8 @@ def cells():
     ]
     for name, compositor, xwayland, scale, path, over in table:
         yield type(name, (Cell, unittest.TestCase), dict(
-            COMPOSITOR=compositor, XWAYLAND=xwayland, SCALE=scale, PATH=path, OVER=over))
+            COMPOSITOR=compositor, XWAYLAND=xwayland, SCALE=scale, PATH=path,
+            OVER=staticmethod(over) if callable(over) else over))
     # The .deb only recommends Qt's Wayland plugin: without it, X11 as
     # before, and no word of the plugin Qt looked for first.
     yield type('WestonScale2AsInstalled', (Cell, unittest.TestCase), dict(
