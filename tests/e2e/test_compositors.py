@@ -43,9 +43,9 @@ DECORATION = 60
 QT_NOTICES = re.compile(r'The cached device pixel ratio value was stale on window (update|expose)'
                         r'\.  Please file a QTBUG|qt\.qpa\.wayland\.textinput: .* Got leave event '
                         r'for surface 0x0 ')
-# Answers chosen by pointer, then by keyboard: each item's answer changes.
-POINTER = [3, 3, 2, 3] * 5
-KEYBOARD = [1, 2, 3, 2] * 5
+# The answers of four passes, each changing every item's answer: each
+# earns another verdict but the last, which earns the second's.
+ANSWERS = [[1, 2, 3, 2] * 5, [3, 3, 2, 3] * 5, [2, 1, 1, 1] * 5, [3, 3, 2, 3] * 5]
 
 
 class Compositor:
@@ -602,9 +602,9 @@ class Cell:
 
     def test_answers_drawn_after_dialogs(self):
         """After each dialog, every answer chosen is drawn chosen, and no
-        other: 20 by pointer after the incomplete box, 20 by keyboard after
-        the credits, each time as the program holds them over AT-SPI, and a
-        verdict that follows from what is drawn."""
+        other: 20 by keyboard, then 20 by pointer, after the incomplete box
+        and again after the credits, each time as the program holds them
+        over AT-SPI, and a verdict that follows from what is drawn."""
         if self.PATH != 'wayland':
             self.skipTest('drawn through XWayland, as on X11')
         before, client, area = self.found()
@@ -623,30 +623,39 @@ class Cell:
             label = [c for c in a11y.children(main_window) if a11y.role(c) == a11y.LABEL][0]
             return a11y.text(label)
 
+        def by_keyboard(answers, before):
+            # Tab enters each item at an option of its own choosing; Right
+            # steps towards "always", wrapping, choosing as it goes. The
+            # last Tab reaches Diagnose, and Space asks for the verdict.
+            for item, score in enumerate(answers):
+                focused = wait_for(f'item {item} focused', lambda: next(
+                    (n for n, o in enumerate(options(item), 1)
+                     if 'focused' in a11y.states(o)), None))
+                self.x.xdotool('key', '--delay', '60',
+                               *['Right'] * ((score - focused) % 3 or 3), 'Tab')
+            before = self.answers_drawn('keyboard', answers, held, before)
+            self.x.xdotool('key', 'space')
+            wait_for('the verdict', lambda: verdict() == texts.verdict(sum(answers)))
+            return self.still('the verdict drawn', lambda image: changed(before, image))
+
+        def by_pointer(answers, before):
+            for item, score in enumerate(answers):
+                self.click(*self.point(origin, option_point(item, score)))
+            before = self.answers_drawn('pointer', answers, held, before)
+            self.click(*self.point(origin, DIAGNOSE))
+            wait_for('the verdict', lambda: verdict() == texts.verdict(sum(answers)))
+            return self.still('the verdict drawn', lambda image: changed(before, image))
+
+        # The keyboard first each time: a pointer crossing the window has the
+        # compositor draw what it passes over, whatever the program sent.
         shown = self.open_by_click('the incomplete box', self.point(origin, DIAGNOSE), before)
         before = self.close('incomplete box', 'Return', shown, before, area)
-        for item, score in enumerate(POINTER):
-            self.click(*self.point(origin, option_point(item, score)))
-        before = self.answers_drawn('pointer', POINTER, held, before)
-        self.click(*self.point(origin, DIAGNOSE))
-        wait_for('the verdict', lambda: verdict() == texts.verdict(sum(POINTER)))
+        before = by_pointer(ANSWERS[1], by_keyboard(ANSWERS[0], before))  # from item 0
 
-        # The keyboard after the credits: no pointer crosses the window,
-        # which would have the compositor draw the parts it passes over.
-        before = self.still('the verdict drawn', lambda image: changed(before, image))
         shown = self.open_by_click('the credits', self.point(origin, SOURCE), before)
         before = self.close('credits', 'Escape', shown, before, area)
-        # Tab from Source goes by the unseen Exit button into item 0, at its
-        # answer; Right steps towards "always", wrapping, choosing as it goes.
-        self.x.xdotool('key', '--delay', '60', 'Tab', 'Tab')
-        for item, score in enumerate(KEYBOARD):
-            focused = wait_for(f'item {item} focused', lambda: next(
-                (n for n, o in enumerate(options(item), 1) if 'focused' in a11y.states(o)), None))
-            self.x.xdotool('key', '--delay', '60', *['Right'] * ((score - focused) % 3 or 3),
-                           'Tab')
-        self.answers_drawn('keyboard', KEYBOARD, held, before)
-        self.x.xdotool('key', 'space')  # on Diagnose, where the last Tab went
-        wait_for('the verdict', lambda: verdict() == texts.verdict(sum(KEYBOARD)))
+        self.x.xdotool('key', '--delay', '60', 'Tab', 'Tab')  # by the unseen Exit button
+        by_pointer(ANSWERS[3], by_keyboard(ANSWERS[2], before))
         self.assertEqual(self.said(), '')
 
     def answers_drawn(self, how, answers, held, before):
