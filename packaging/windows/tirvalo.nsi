@@ -38,6 +38,7 @@ SetCompressor /SOLID lzma
 !include FileFunc.nsh
 !include WordFunc.nsh
 !include "${FILES}"
+!include "${__FILEDIR__}\retired.nsh"
 !include "${__FILEDIR__}\temporary_copy.nsh"
 
 Name "${NAME}"
@@ -307,6 +308,40 @@ FunctionEnd
     File "/oname=$INSTDIR\${NAME}" "${STAGE}\${NAME}"
 !macroend
 
+; $2 = 1 when this scope's install was made by a build that kept no record
+; of the folders it created (its entry has no CreatedLevels): its
+; uninstaller removes the install's folders whole, whatever they hold.
+Function IsUnrecorded
+    ClearErrors
+    ReadRegDWORD $2 SHCTX "${UNINSTALL_KEY}" "CreatedLevels"
+    ${If} ${Errors}
+        StrCpy $2 1
+    ${Else}
+        StrCpy $2 0
+    ${EndIf}
+FunctionEnd
+
+!macro DELETE_FROM_OLDER NAME
+    Delete "$1\${NAME}"
+!macroend
+!macro REMOVE_OLDER_FOLDER FOLDER
+    RMDir "$1\${FOLDER}"
+!macroend
+!macro NOTE_OLDER_FOLDER FOLDER
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "Created ${FOLDER}" 1
+!macroend
+
+; Removes the install in $1 that such a build made: the files it wrote,
+; each by name, then its folders and its Start-menu entry where empty.
+Function RemoveUnrecordedInstall
+    !insertmacro FOR_EACH_FILE DELETE_FROM_OLDER
+    !insertmacro FOR_EACH_RETIRED_FILE DELETE_FROM_OLDER
+    Delete "$1\uninstall.exe"
+    !insertmacro FOR_EACH_FOLDER REMOVE_OLDER_FOLDER
+    RMDir "$1"
+    Delete "$SMPROGRAMS\${NAME}.lnk"
+FunctionEnd
+
 Section "Tirvalo"
     ; Checked again here: a silent install shows no folder page.
     Call FindForeignFile
@@ -317,9 +352,20 @@ Section "Tirvalo"
     ${EndIf}
     Call FindOtherFolder
     ${If} $1 != ""
-        ; The old copy goes first, by its own uninstaller, run in place so
-        ; that its exit code is its own.
-        ExecWait '"$1\uninstall.exe" /S /$MultiUser.InstallMode _?=$1' $2
+        Call IsUnrecorded
+        ${If} $2 == 1
+            ; Its uninstaller would remove the fonts and translations folders
+            ; whole, the person's files in them too: the installer removes
+            ; what those builds wrote instead, by name.
+            Call RemoveUnrecordedInstall
+            ${IfNot} ${FileExists} "$1\tirvalo.exe"
+                StrCpy $2 0
+            ${EndIf}
+        ${Else}
+            ; The old copy goes first, by its own uninstaller, run in place so
+            ; that its exit code is its own.
+            ExecWait '"$1\uninstall.exe" /S /$MultiUser.InstallMode _?=$1' $2
+        ${EndIf}
         ${If} $2 != 0
             !insertmacro MESSAGE MB_OK|MB_ICONSTOP "$(MOVE_FAILED)" IDOK
             SetErrorLevel 5
@@ -335,6 +381,16 @@ Section "Tirvalo"
         Call CountNewLevels
         WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "CreatedLevels" $R5
         !insertmacro FOR_EACH_FOLDER NOTE_NEW_FOLDER
+    ${Else} ; an upgrade in place
+        StrCpy $1 $INSTDIR
+        !insertmacro FOR_EACH_RETIRED_FILE DELETE_FROM_OLDER
+        Call IsUnrecorded
+        ${If} $2 == 1
+            ; That build's uninstaller removed the folders it wrote into, and
+            ; the install folder, when empty: this one will too.
+            WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "CreatedLevels" 1
+            !insertmacro FOR_EACH_FOLDER NOTE_OLDER_FOLDER
+        ${EndIf}
     ${EndIf}
 
     SetOutPath "$INSTDIR"

@@ -26,6 +26,7 @@ from xserver import WindowManager, XServer
 from texts import CAPTION as TITLE, FAREWELL_TITLE, INCOMPLETE_TITLE
 from wine import Wine
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 WINDOWS = os.environ.get('TIRVALO_WINDOWS_BUILD', 'build-windows')
 LINUX_BINARY = os.environ.get('TIRVALO_BINARY', 'build/app/tirvalo')
 ARTIFACTS = os.environ.get('TIRVALO_ARTIFACTS', 'wine-artifacts')
@@ -525,6 +526,74 @@ class WindowsBuild(unittest.TestCase):
         uninstall()
         self.assertGone(empty + r'\Tirvalo')
         self.assertTrue(os.path.isdir(wine.unix_path(empty)))
+
+    # Files the first builds installed that this one does not.
+    RETIRED = ['fonts/' + name for name in (
+        'DejaVuSans-Bold.ttf', 'DejaVuSans.ttf', 'DejaVuSansCondensed-Bold.ttf',
+        'DejaVuSansCondensed.ttf', 'KacstNaskh-LICENSE.txt', 'KacstNaskh.ttf',
+        'NotoKufiArabic-Bold.ttf', 'NotoSansArabic-Bold.ttf', 'NotoSansArabic-Regular.ttf')]
+
+    def test_an_install_that_kept_no_record(self):
+        """An install by the first builds (its entry records no created
+        folders, its uninstaller removes the fonts and translations folders
+        whole), moved elsewhere or upgraded in place: the person's files in
+        those folders stay, and nothing those builds wrote is left."""
+        wine = self.wine
+        mine = {'fonts/my.ttf': 'a font of mine', 'translations/my-notes.txt': 'my notes'}
+        standin = os.path.join(tempfile.mkdtemp(prefix='tirvalo-unrecorded-'), 'uninstall.exe')
+        self.addCleanup(shutil.rmtree, os.path.dirname(standin))
+        subprocess.run(['makensis', '-V1', f'-DOUTFILE={standin}',
+                        os.path.join(HERE, '..', 'windows', 'unrecorded_uninstaller.nsi')],
+                       check=True)
+
+        def unrecorded(windows_folder):
+            # Installed now, then left as the first builds left an install.
+            self.assertEqual(wine.install_silently(windows_folder, '/CurrentUser').returncode, 0)
+            folder = wine.unix_path(windows_folder)
+            for name, text in [*((n, 'old') for n in self.RETIRED), *mine.items()]:
+                with open(os.path.join(folder, name), 'w') as f:
+                    f.write(text)
+            os.remove(os.path.join(folder, 'uninstall.dat'))
+            shutil.copy(standin, os.path.join(folder, 'uninstall.exe'))
+            for value in ('CreatedLevels', 'Created fonts', 'Created translations'):
+                wine.run('wine', 'reg', 'delete', UNINSTALL_KEY, '/v', value, '/f')
+            return folder
+
+        def only_mine_in(folder):
+            left = sorted(os.path.relpath(os.path.join(at, name), folder)
+                          for at, _, names in os.walk(folder) for name in names)
+            self.assertEqual(left, sorted(mine))
+            for name, text in mine.items():
+                with open(os.path.join(folder, name)) as f:
+                    self.assertEqual(f.read(), text, name)
+
+        def uninstall():
+            done = wine.run_registered(UNINSTALL_KEY, 'QuietUninstallString')
+            self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+
+        # Moved: the installer removes the old files by name itself.
+        old = unrecorded(r'C:\Old')
+        done = wine.install_silently(r'C:\Moved', '/CurrentUser')
+        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+        only_mine_in(old)
+        self.assertInstalled(r'C:\Moved')
+        self.assertEqual(wine.registry_values(UNINSTALL_KEY)['InstallLocation'], r'C:\Moved')
+        uninstall()
+        self.assertGone(r'C:\Moved')
+
+        # In place: the retired files go at once, the rest with the uninstall,
+        # and the folders, which the person's files keep, stay.
+        old = unrecorded(r'C:\Kept')
+        done = wine.install_silently(r'C:\Kept', '/CurrentUser')
+        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+        self.assertInstalled(r'C:\Kept')
+        for name in self.RETIRED:
+            self.assertFalse(os.path.exists(os.path.join(old, name)), name)
+        uninstall()
+        wait_for('the uninstaller gone', lambda: not os.path.exists(
+            os.path.join(old, 'uninstall.exe')), 30)
+        only_mine_in(old)
+        self.assertNotEqual(wine.registry(UNINSTALL_KEY).returncode, 0)
 
     def test_an_uninstall_that_fails_says_so(self):
         wine = self.wine
