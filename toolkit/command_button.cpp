@@ -3,6 +3,8 @@
 
 #include "painting.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace toolkit {
@@ -54,19 +56,57 @@ void CommandButton::paintEvent(QPaintEvent *)
         drawRing(painter, all.adjusted(1, 1, -1, -1), Light, Shadow);
     }
 
-    const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    // Centred, as drawText() centres it.
+    const QTextLine line = captionLine();
+    if (text().isEmpty() || !line.isValid()) {
+        drawFocusMark(painter, this, all.adjusted(3, 3, -3, -3));
+        return;
+    }
+    const qreal height = line.ascent() + line.descent(); // not rounded up, as drawText()
+    const QPointF origin(caption.left() + (caption.width() - line.horizontalAdvance()) / 2,
+                         caption.top() + (caption.height() - height) / 2);
+    if (!caption.contains(QRectF(origin, QSizeF(line.naturalTextWidth(), height)).toRect()))
+        painter.setClipRect(caption);
     if (isEnabled()) {
         painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawText(caption, flags, text());
+        line.draw(&painter, origin);
     } else {
         // Disabled, as Windows draws it: the caption etched into the face,
         // but dark enough to read on any face colour (at least 3:1 on #C0C000).
         painter.setPen(Qt::white);
-        painter.drawText(caption.translated(1, 1), flags, text());
+        line.draw(&painter, origin + QPointF(1, 1));
         painter.setPen(colour(DisabledCaption));
-        painter.drawText(caption, flags, text());
+        line.draw(&painter, origin);
     }
+    painter.setClipping(false);
     drawFocusMark(painter, this, all.adjusted(3, 3, -3, -3));
+}
+
+QTextLine CommandButton::captionLine()
+{
+    if (!laidOut_ || caption_.text() != text()) {
+        caption_.setText(text());
+        caption_.setFont(QFont(font(), this));
+        QTextOption option(Qt::AlignLeft);
+        option.setTextDirection(layoutDirection());
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        caption_.setTextOption(option);
+        caption_.setCacheEnabled(true);
+        caption_.beginLayout();
+        QTextLine line = caption_.createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition({0, 0});
+        caption_.endLayout();
+        laidOut_ = true;
+    }
+    return caption_.lineCount() ? caption_.lineAt(0) : QTextLine();
+}
+
+void CommandButton::changeEvent(QEvent *event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+        laidOut_ = false; // laid out anew
 }
 
 } // namespace toolkit

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStaticText>
+#include <QTextLayout>
 
 #include <vector>
 
@@ -93,6 +94,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // The caption laid out as drawText() lays out one line, once for each
+    // caption and font: shaping Arabic is the dearest part of a repaint.
+    QTextLine captionLine();
+    QTextLayout caption_;
+    bool laidOut_ = false;
 };
 
 // A label with the designer's border styles and word wrapping. Assistive
