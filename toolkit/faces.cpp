@@ -11,6 +11,10 @@
 #include <iterator>
 #include <optional>
 
+#ifdef TIRVALO_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace toolkit {
 
 namespace {
@@ -136,6 +140,29 @@ QByteArray nameTable(const QString &family, const QString &style)
     return table + strings;
 }
 
+// A desktop's fontconfig rules may force FreeType's autohinter onto every
+// font (Debian's 10-autohint.conf does), and Qt follows them even where the
+// program chose the hinting. The autohinter gives other advances than the
+// hinting chosen, so texts would wrap elsewhere and no longer fit: for the
+// program's own faces the choice stays the program's.
+void keepOwnHinting(std::span<const FaceFamily *const> families)
+{
+#ifdef TIRVALO_HAVE_FONTCONFIG
+    QByteArray rules = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM "
+                       "\"urn:fontconfig:fonts.dtd\"><fontconfig>";
+    for (const FaceFamily *family : families)
+        rules += QByteArray("<match target=\"pattern\"><test name=\"family\"><string>") +
+                 family->name +
+                 "</string></test><edit name=\"autohint\" mode=\"assign_replace\">"
+                 "<bool>false</bool></edit></match>";
+    rules += "</fontconfig>";
+    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
+                                   reinterpret_cast<const FcChar8 *>(rules.constData()), FcFalse);
+#else
+    Q_UNUSED(families);
+#endif
+}
+
 } // namespace
 
 QString fontFolder()
@@ -200,6 +227,7 @@ void loadFaces(const QString &folder, std::span<const FaceFamily *const> familie
                 loadedFiles().insert(QString::fromUtf8(file));
         }
     }
+    keepOwnHinting(families);
 }
 
 bool isLoaded(const FaceFamily &family, bool bold)

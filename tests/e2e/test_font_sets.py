@@ -4,10 +4,13 @@ faces come from their files, never from whichever installed font is most
 like them. Both windows, a verdict and both boxes are shown with the
 machine's fonts and again with about two thousand more (Debian's
 fonts-noto-extra, which holds condensed and semi-condensed Noto Sans
-Arabic), and compared pixel for pixel."""
+Arabic), and with the hinting a desktop's fontconfig may ask for, and
+compared pixel for pixel."""
 
 import os
+import shutil
 import subprocess
+import tempfile
 import unittest
 
 from harness import main, Program
@@ -72,6 +75,31 @@ class FontSets(unittest.TestCase):
         app.kill()
         return shots
 
+    def assertSamePictures(self, shots, others):
+        for one, other in zip(shots, others):
+            with self.subTest(os.path.basename(other)):
+                compared = subprocess.run(['compare', '-metric', 'AE', one, other, 'null:'],
+                                          capture_output=True, text=True)
+                self.assertEqual(compared.stderr.strip(), '0', f'{one} and {other} differ')
+
+    def test_desktop_hinting_rules_change_nothing(self):
+        # What a desktop's fontconfig may say of hinting, for every font
+        # (Debian's 10-autohint.conf for the autohinter): the program hints
+        # its own faces as it chose, and draws the very same pixels.
+        machine = self.shots('machine', {})
+        folder = tempfile.mkdtemp(prefix='tirvalo-fontconfig-')
+        self.addCleanup(shutil.rmtree, folder)
+        for name, edit in (('autohint', '<edit name="autohint"><bool>true</bool></edit>'),
+                           ('hintnone', '<edit name="hintstyle"><const>hintnone</const></edit>'),
+                           ('hintfull', '<edit name="hintstyle"><const>hintfull</const></edit>'),
+                           ('unhinted', '<edit name="hinting"><bool>false</bool></edit>')):
+            config = os.path.join(folder, f'{name}.conf')
+            with open(config, 'w') as f:
+                f.write('<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">'
+                        '<fontconfig><include ignore_missing="yes">/etc/fonts/fonts.conf</include>'
+                        f'<match target="pattern">{edit}</match></fontconfig>')
+            self.assertSamePictures(machine, self.shots(name, {'FONTCONFIG_FILE': config}))
+
     def test_two_thousand_more_faces_change_nothing(self):
         config = subprocess.run([os.path.join(TOOLS, 'font-packages'), 'fonts-noto-core',
                                  'fonts-noto-extra'], capture_output=True, text=True,
@@ -79,12 +107,7 @@ class FontSets(unittest.TestCase):
         more = dict(os.environ, FONTCONFIG_FILE=config)
         self.assertGreater(font_count(more), font_count(os.environ) + 1000)
         machine = self.shots('machine', {})
-        extra = self.shots('noto-extra', {'FONTCONFIG_FILE': config})
-        for one, other in zip(machine, extra):
-            with self.subTest(os.path.basename(one)):
-                compared = subprocess.run(['compare', '-metric', 'AE', one, other, 'null:'],
-                                          capture_output=True, text=True)
-                self.assertEqual(compared.stderr.strip(), '0', f'{one} and {other} differ')
+        self.assertSamePictures(machine, self.shots('noto-extra', {'FONTCONFIG_FILE': config}))
 
 
 if __name__ == '__main__':
