@@ -23,9 +23,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
-#ifdef TIRVALO_HAVE_WAYLAND
-#include <wayland-client.h>
-#endif
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -142,60 +139,6 @@ Desktop sessionDesktop()
                         .split(u':')
                         .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
     return desktop;
-}
-
-int waylandScale()
-{
-#ifdef TIRVALO_HAVE_WAYLAND
-    wl_display *display = wl_display_connect(nullptr);
-    if (!display)
-        return 0;
-    struct Outputs {
-        std::vector<wl_output *> bound;
-        int scale = 0;
-    } outputs;
-    static const wl_output_listener outputListener = {
-        .geometry = [](void *, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t,
-                       const char *, const char *, int32_t) {},
-        .mode = [](void *, wl_output *, uint32_t, int32_t, int32_t, int32_t) {},
-        .done = [](void *, wl_output *) {},
-        .scale =
-            [](void *data, wl_output *, int32_t factor) {
-                auto *outputs = static_cast<Outputs *>(data);
-                outputs->scale = std::max(outputs->scale, static_cast<int>(factor));
-            },
-        .name = [](void *, wl_output *, const char *) {},
-        .description = [](void *, wl_output *, const char *) {},
-    };
-    static const wl_registry_listener registryListener = {
-        .global =
-            [](void *data, wl_registry *registry, uint32_t name, const char *interface,
-               uint32_t version) {
-                // Version 2 is the first to tell the scale; asking for no
-                // more keeps the events to those the listener has.
-                if (std::strcmp(interface, wl_output_interface.name) != 0 || version < 2)
-                    return;
-                auto *outputs = static_cast<Outputs *>(data);
-                auto *output = static_cast<wl_output *>(
-                    wl_registry_bind(registry, name, &wl_output_interface, 2));
-                outputs->bound.push_back(output);
-                outputs->scale = std::max(outputs->scale, 1); // until it says otherwise
-                wl_output_add_listener(output, &outputListener, outputs);
-            },
-        .global_remove = [](void *, wl_registry *, uint32_t) {},
-    };
-    wl_registry *registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &registryListener, &outputs);
-    // The first round trip lists the outputs, the second brings their scales.
-    const bool answered = wl_display_roundtrip(display) >= 0 && wl_display_roundtrip(display) >= 0;
-    for (wl_output *output : outputs.bound)
-        wl_output_destroy(output);
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
-    return answered ? outputs.scale : 0;
-#else
-    return 0;
-#endif
 }
 
 void choosePlatform(const std::function<int()> &compositorScale)

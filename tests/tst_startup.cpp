@@ -9,9 +9,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <map>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#ifndef Q_OS_WIN
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -55,7 +66,142 @@ private:
     std::vector<Saved> before_;
 };
 
+enum class Compositor { Answers, SaysError, SendsBrokenMessage, KeepsQuiet };
+
+#ifndef Q_OS_WIN
+// A compositor that speaks just enough of the Wayland wire protocol for the
+// scale probe: its outputs as globals, each bound output's scale, and the
+// done of each sync. `how` makes it misbehave instead.
+
+class FakeCompositor {
+public:
+    FakeCompositor(const QString &path, std::vector<int> scales, Compositor how)
+        : scales_(std::move(scales)), how_(how)
+    {
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), name.size() + 1);
+        ::bind(listener_, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+        ::listen(listener_, 1);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~FakeCompositor()
+    {
+        thread_.join();
+        ::close(listener_);
+    }
+
+private:
+    void serve()
+    {
+        const int client = ::accept(listener_, nullptr, nullptr);
+        std::string in;
+        char chunk[4096];
+        bool done = false;
+        while (!done) {
+            const ssize_t got = ::recv(client, chunk, sizeof chunk, 0);
+            if (got <= 0)
+                break;
+            in.append(chunk, std::size_t(got));
+            while (in.size() >= 8 && !done) {
+                const std::uint32_t object = word(in, 0), size = word(in, 4) >> 16,
+                                    opcode = word(in, 4) & 0xFFFF;
+                if (in.size() < size)
+                    break;
+                done = take(client, object, opcode, in.substr(8, size - 8));
+                in.erase(0, size);
+            }
+        }
+        ::close(client);
+    }
+
+    // Answers one request; true once the probe has all it asked for.
+    bool take(int client, std::uint32_t object, std::uint32_t opcode, const std::string &body)
+    {
+        if (object == 1 && opcode == 1) // get_registry
+            registry_ = word(body, 0);
+        if (object == registry_ && opcode == 0) { // bind: name, interface, version, id
+            const std::uint32_t length = word(body, 4);
+            bound_[word(body, 8 + ((length + 3) & ~3u) + 4)] = scales_.at(word(body, 0) - 1);
+        }
+        if (object != 1 || opcode != 0) // not a sync
+            return false;
+        const std::uint32_t callback = word(body, 0);
+        switch (how_) {
+        case Compositor::KeepsQuiet:
+            return false;
+        case Compositor::SaysError:
+            send(client, 1, 0, words({1, 1}) + text("no"));
+            return true;
+        case Compositor::SendsBrokenMessage:
+            send(client, 1, 0, {}, 4);
+            return true;
+        case Compositor::Answers:
+            break;
+        }
+        if (!listed_) {
+            send(client, registry_, 0, words({90}) + text("wl_compositor") + words({5}));
+            for (std::size_t i = 0; i < scales_.size(); ++i)
+                send(client, registry_, 0,
+                     words({std::uint32_t(i + 1)}) + text("wl_output") + words({4}));
+            listed_ = true;
+        } else {
+            for (const auto &[id, scale] : bound_) {
+                send(client, id, 0,
+                     words({0, 0, 0, 0, 0}) + text("maker") + text("model") + words({0}));
+                send(client, id, 3, words({std::uint32_t(scale)}));
+            }
+        }
+        send(client, callback, 0, words({1}));
+        return listed_ && bound_.size() == scales_.size() && !bound_.empty();
+    }
+
+    static std::uint32_t word(const std::string &bytes, std::size_t at)
+    {
+        std::uint32_t value = 0;
+        if (at + 4 <= bytes.size())
+            std::memcpy(&value, bytes.data() + at, 4);
+        return value;
+    }
+    static std::string words(std::initializer_list<std::uint32_t> values)
+    {
+        std::string out;
+        for (std::uint32_t value : values)
+            out.append(reinterpret_cast<const char *>(&value), 4);
+        return out;
+    }
+    static std::string text(const char *value)
+    {
+        const std::size_t length = std::strlen(value) + 1;
+        std::string out = words({std::uint32_t(length)}) + value;
+        out.append(((length + 3) & ~std::size_t(3)) - length + 1, '\0');
+        return out;
+    }
+    static void send(int client, std::uint32_t object, std::uint32_t opcode,
+                     const std::string &arguments, std::uint32_t size = 0)
+    {
+        const std::string message =
+            words({object, (size ? size : std::uint32_t(8 + arguments.size())) << 16 | opcode}) +
+            arguments;
+        ::send(client, message.data(), message.size(), MSG_NOSIGNAL);
+    }
+
+    std::vector<int> scales_;
+    Compositor how_;
+    int listener_ = -1;
+    std::uint32_t registry_ = 0;
+    bool listed_ = false;
+    std::map<std::uint32_t, int> bound_;
+    std::thread thread_;
+};
+#endif
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(Compositor)
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -76,6 +222,8 @@ private slots:
     void choiceOfPlatform_data();
     void choiceOfPlatform();
     void compositorThatDoesNotAnswer();
+    void scaleAsTheCompositorSays_data();
+    void scaleAsTheCompositorSays();
     void arabicProbeNeedsAnArabicLetter();
     void fontMessageNamesWhatIsMissing_data();
     void fontMessageNamesWhatIsMissing();
@@ -354,6 +502,41 @@ void StartupTest::compositorThatDoesNotAnswer()
     // itself says the scale is unknown, and the choice falls to XWayland.
     const Environment environment({{"WAYLAND_DISPLAY", "tirvalo-no-compositor"_ba}});
     QCOMPARE(startup::waylandScale(), 0);
+}
+
+void StartupTest::scaleAsTheCompositorSays_data()
+{
+    QTest::addColumn<std::vector<int>>("scales");
+    QTest::addColumn<Compositor>("how");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("the largest of two") << std::vector{1, 2} << Compositor::Answers << 2;
+    QTest::newRow("one at 3") << std::vector{3} << Compositor::Answers << 3;
+    QTest::newRow("one at 1") << std::vector{1} << Compositor::Answers << 1;
+    QTest::newRow("no output") << std::vector<int>{} << Compositor::Answers << 0;
+    QTest::newRow("an error") << std::vector{2} << Compositor::SaysError << 0;
+    QTest::newRow("a message too short") << std::vector{2} << Compositor::SendsBrokenMessage << 0;
+    QTest::newRow("silence") << std::vector{2} << Compositor::KeepsQuiet << 0;
+}
+
+void StartupTest::scaleAsTheCompositorSays()
+{
+#ifdef Q_OS_WIN
+    QSKIP("no Wayland on Windows");
+#else
+    QFETCH(std::vector<int>, scales);
+    QFETCH(Compositor, how);
+    QFETCH(int, scale);
+    QTemporaryDir runtime;
+    const Environment environment({{"XDG_RUNTIME_DIR", QFile::encodeName(runtime.path())},
+                                   {"WAYLAND_DISPLAY", "wayland-fake"_ba}});
+    QElapsedTimer asked;
+    asked.start();
+    {
+        FakeCompositor compositor(runtime.filePath(u"wayland-fake"_s), scales, how);
+        QCOMPARE(startup::waylandScale(), scale);
+    }
+    QVERIFY(asked.elapsed() < 5000); // a silent compositor is given up on
+#endif
 }
 
 void StartupTest::arabicProbeNeedsAnArabicLetter()
