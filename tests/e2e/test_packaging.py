@@ -6,6 +6,7 @@ given in TIRVALO_DEBS with apt, runs the program and purges them."""
 
 import glob
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -46,10 +47,16 @@ class Packaging(unittest.TestCase):
         out = os.path.join(self.tmp, 'deb')
         run('cpack', '-G', 'DEB', '-B', out, '--config', os.path.join(BUILD, 'CPackConfig.cmake'))
         deb, = glob.glob(os.path.join(out, '*.deb'))
+        # Exactly these, whatever their versions (and Debian 13's t64
+        # names): the libraries it links, as dpkg-shlibdeps finds them, its
+        # fonts and Qt's Arabic strings; no Wayland library, which the scale
+        # probe does without.
         depends = run('dpkg-deb', '-f', deb, 'Depends')
-        for needed in ('libqt6widgets6', 'libqt6gui6', 'fonts-noto-core', 'fonts-dejavu-extra',
-                       'qt6-translations-l10n'):
-            self.assertIn(needed, depends)
+        self.assertEqual(sorted(re.sub(r'(t64)? \(.*\)$|t64$', '', d.strip())
+                                for d in depends.split(',')),
+                         ['fonts-dejavu-core', 'fonts-dejavu-extra', 'fonts-noto-core', 'libc6',
+                          'libfontconfig1', 'libgcc-s1', 'libqt6core6', 'libqt6gui6',
+                          'libqt6widgets6', 'libstdc++6', 'libxcb1', 'qt6-translations-l10n'])
         # Only recommended: on a Wayland desktop without XWayland.
         self.assertEqual(run('dpkg-deb', '-f', deb, 'Recommends').strip(), 'qt6-wayland')
         # lintian exits non-zero on any error. Its indexes go in the test's
