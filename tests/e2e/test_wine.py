@@ -89,12 +89,28 @@ class WindowsBuild(unittest.TestCase):
                    path)
         return path
 
-    def test_install_use_and_uninstall(self):
-        temporary = self.wine.temporary_files()
+    def install(self):
+        """Installed silently into the custom folder: its folder on Linux."""
         installed = self.wine.install_silently(CUSTOM_FOLDER)
         self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
-        folder = self.wine.unix_path(CUSTOM_FOLDER)
-        exe = os.path.join(folder, 'tirvalo.exe')
+        return self.wine.unix_path(CUSTOM_FOLDER)
+
+    def start(self, folder):
+        app = Program(os.path.join(folder, 'tirvalo.exe'), self.x, prefix=('wine',),
+                      env=self.wine.env, accessible=False)
+        self.addCleanup(app.kill)
+        return app
+
+    def farewell(self, app):
+        # Esc: the farewell box; OK ends the program with 0.
+        self.x.focus(app.main)
+        self.x.key('Escape')
+        self.assertEqual(
+            dismiss_farewell(self.x, app, 30, before=lambda _box: self.shot('farewell')), 0)
+
+    def test_install_reinstall_and_uninstall(self):
+        temporary = self.wine.temporary_files()
+        folder = self.install()
         self.assertTrue(os.path.isdir(folder))
         values = self.wine.registry_values(UNINSTALL_KEY)
         self.assertEqual(values['InstallLocation'], CUSTOM_FOLDER)
@@ -122,14 +138,35 @@ class WindowsBuild(unittest.TestCase):
         self.assertIn('DisplayName    REG_SZ    Tirvalo', listed)
         self.assertIn('uninstall.exe', listed)
 
+        # A reinstall upgrades the install in its own folder.
+        self.wine.run('wine', INSTALLER, '/S', timeout=120)
+        self.assertFalse(os.path.exists(self.wine.default_folder()),
+                         'the reinstall forgot the folder')
+        self.assertEqual(self.wine.registry_values(UNINSTALL_KEY)['InstallLocation'], CUSTOM_FOLDER)
+
+        # Started without _?=, the uninstaller still ends only once it has
+        # removed everything, and says so with 0.
+        self.wine.run('wine', os.path.join(folder, 'uninstall.exe'), '/S', timeout=120)
+        self.assertNotEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
+        self.assertFalse(os.path.exists(menu))
+        self.assertGone(CUSTOM_FOLDER)
+        # The copies of the uninstaller in the temporary folder go too.
+        wait_for('the temporary folder as it was',
+                 lambda: self.wine.temporary_files() <= temporary, 30)
+        # No desktop entry left in the session's home by Wine's menu builder.
+        entries = [os.path.join(d, f) for d, _, files in os.walk(os.environ['HOME'])
+                   for f in files if f.endswith('.desktop')]
+        self.assertEqual(entries, [])
+
+    def test_the_installed_program(self):
+        folder = self.install()
         # The Linux window first, on the same display, to hold the Windows
         # one against.
         linux = Program(LINUX_BINARY, self.x, accessible=False)
         linux_area = self.client_area(linux, 'linux-fresh')
         linux.kill()
 
-        app = Program(exe, self.x, prefix=('wine',), env=self.wine.env, accessible=False)
-        self.addCleanup(app.kill)
+        app = self.start(folder)
         self.assertEqual(self.x.name_of(app.main), TITLE)
         self.assertEqual(self.x.geometry(app.main)[2:], MAIN_SIZE)
         # The same window as on Linux, drawn from the faces inside the
@@ -137,7 +174,6 @@ class WindowsBuild(unittest.TestCase):
         # one of the other. A letter lost or cut off leaves about ten pixels
         # of ink unmatched.
         self.assertSameInk(linux_area, self.client_area(app, 'fresh'))
-
 
         # A click answers: item 1's "always" mark gets its dot.
         app.click_twips(*option_point(1, 3))
@@ -166,7 +202,11 @@ class WindowsBuild(unittest.TestCase):
         if linux and os.path.exists(linux):
             self.x.run('convert', linux, beside, '+append',
                        os.path.join(ARTIFACTS, 'linux-and-wine.png'), check=False)
+        self.farewell(app)
 
+    def test_a_running_program_is_left_alone(self):
+        folder = self.install()
+        app = self.start(folder)
         # While it runs, neither the uninstaller nor a reinstall touches it:
         # silently they give up with exit code 2 and remove nothing.
         uninstall = os.path.join(folder, 'uninstall.exe')
@@ -177,32 +217,7 @@ class WindowsBuild(unittest.TestCase):
         for part in ('tirvalo.exe', 'uninstall.exe', 'fonts/Noto-LICENSE.txt'):
             self.assertTrue(os.path.exists(os.path.join(folder, part)), part)
         self.assertEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
-
-        # Esc: the farewell box; OK ends the program with 0.
-        self.x.focus(app.main)
-        self.x.key('Escape')
-        self.assertEqual(
-            dismiss_farewell(self.x, app, 30, before=lambda _box: self.shot('farewell')), 0)
-
-        # A reinstall upgrades the install in its own folder.
-        self.wine.run('wine', INSTALLER, '/S', timeout=120)
-        self.assertFalse(os.path.exists(self.wine.default_folder()),
-                         'the reinstall forgot the folder')
-        self.assertEqual(self.wine.registry_values(UNINSTALL_KEY)['InstallLocation'], CUSTOM_FOLDER)
-
-        # Started without _?=, the uninstaller still ends only once it has
-        # removed everything, and says so with 0.
-        self.wine.run('wine', uninstall, '/S', timeout=120)
-        self.assertNotEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
-        self.assertFalse(os.path.exists(menu))
-        self.assertGone(CUSTOM_FOLDER)
-        # The copies of the uninstaller in the temporary folder go too.
-        wait_for('the temporary folder as it was',
-                 lambda: self.wine.temporary_files() <= temporary, 30)
-        # No desktop entry left in the session's home by Wine's menu builder.
-        entries = [os.path.join(d, f) for d, _, files in os.walk(os.environ['HOME'])
-                   for f in files if f.endswith('.desktop')]
-        self.assertEqual(entries, [])
+        self.farewell(app)
 
     def test_installer_and_uninstaller_pages(self):
         # Clicked through as a person does, once in each language: every page
