@@ -20,11 +20,11 @@ import unittest
 
 from harness import dismiss_farewell, main, Program
 from layout import DIAGNOSE, MAIN_SIZE, option_point
-from screen import pixels, red_pixels, still_picture
-from waits import end, Failure, wait_for
+from screen import pixels, red_pixels
+from waits import end, wait_for
 from xserver import WindowManager, XServer
 from texts import CAPTION as TITLE, FAREWELL_TITLE, INCOMPLETE_TITLE
-from wine import Wine
+from wine import Pages, Wine
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINDOWS = os.environ.get('TIRVALO_WINDOWS_BUILD', 'build-windows')
@@ -74,6 +74,7 @@ class WindowsBuild(unittest.TestCase):
         self.addCleanup(WindowManager(self.x, 'openbox').stop)
         self.wine = Wine(self.x, INSTALLER)
         self.addCleanup(self.wine.stop)
+        self.pages = Pages(self.x, ARTIFACTS)
 
     def shot(self, name):
         path = os.path.join(ARTIFACTS, f'{name}.png')
@@ -233,102 +234,35 @@ class WindowsBuild(unittest.TestCase):
                 else:
                     self.uninstall_by_hand(language, uninstall_caption)
 
-    def page(self, caption, name, timeout=60, steady=0.5, replaces=None):
-        """Waits for the installer's next page (or box) and photographs it."""
-        try:
-            window = self.x.window(f'^{caption} ?$', timeout)
-        except Failure:
-            shown = [self.x.name_of(w) for w in self.x.windows('.')]
-            raise Failure(f'no window {caption!r}; the windows shown: {shown}') from None
-        return window, self.photograph(window, name, steady, replaces)
-
-    def photograph(self, window, name, steady=0.5, replaces=None):
-        """Photographs `window` once it is drawn: unchanged for `steady`
-        seconds, and unlike `replaces`, the picture of the page it follows
-        in the same window (self.picture after each photograph). A blinking
-        caret is no change."""
-        self.picture = still_picture(self.x, f'{name} drawn', ['-window', str(window)],
-                                     steady, unlike=replaces,
-                                     tolerance=3 * 400,  # a caret is a few pixels
-                                     timeout=60)
-        path = os.path.join(ARTIFACTS, f'{name}.png')
-        os.makedirs(ARTIFACTS, exist_ok=True)
-        self.x.run('import', '-window', str(window), path)
-        return path
-
-    def box_over(self, window, caption, what):
-        """The installer's or uninstaller's message box over its `window`: a
-        window of the same name (Wine's own windows of that name are a few
-        pixels wide)."""
-        return wait_for(what, lambda: [
-            w for w in self.x.windows(f'^{caption} ?$')
-            if w != window and self.x.geometry(w)[2] > 100], 60)[0]
-
-    def in_front(self, window):
-        """Activates `window` until the window manager reports it active."""
-        def active():
-            self.x.xdotool('windowactivate', '--sync', window, check=False)
-            return self.x.active() == window
-        wait_for(f'the window {window} in front', active, 60)
-
-    def next_page(self, window):
-        self.x.focus(window)
-        self.x.key('Return')
-
     def walk_installer(self, language, down, caption):
         self.addCleanup(end, self.wine.spawn('wine', INSTALLER))
         chooser = self.x.window('^Installer Language$', 60)
         self.x.focus(chooser)
         self.x.key(*['Down'] * down, 'Return')
         # Welcome, licence (Agree), scope, folder (Install), finish.
-        line_start, line_end = self.sides(language)
-        self.picture = None
+        line_start, line_end = Pages.sides(language)
+        self.pages.picture = None
         for name in ('welcome', 'licence', 'scope', 'folder'):
-            window, path = self.page(caption, f'installer-{language}-{name}',
-                                     replaces=self.picture)
+            window, path = self.pages.page(caption, f'installer-{language}-{name}',
+                                           replaces=self.pages.picture)
             if name == 'scope':
-                self.assertEqual(self.ink_side(path), line_start)
+                self.assertEqual(self.pages.ink_side(path), line_start)
             if name != 'welcome':  # a page with a header
-                self.assertEqual(self.header_icon_side(path), line_end, name)
-            self.next_page(window)
+                self.assertEqual(self.pages.header_icon_side(path), line_end, name)
+            self.pages.next_page(window)
         # The files page moves on to the finish page by itself once done.
         wait_for('the install', lambda: self.wine.registry(UNINSTALL_KEY).returncode == 0, 120)
-        window, _ = self.page(caption, f'installer-{language}-finish', steady=1.5,
-                              replaces=self.picture)
-        self.next_page(window)  # Finish, with "Run Tirvalo" ticked
+        window, _ = self.pages.page(caption, f'installer-{language}-finish', steady=1.5,
+                                    replaces=self.pages.picture)
+        self.pages.next_page(window)  # Finish, with "Run Tirvalo" ticked
         self.x.gone(f'^{caption} ?$')
         self.x.window(f'^{re.escape(TITLE)}$', 60)
-
-    @staticmethod
-    def sides(language):
-        """Where a line starts and where it ends."""
-        return ('right', 'left') if language == 'arabic' else ('left', 'right')
-
-    def header_icon_side(self, path):
-        """Where the header's icon stands: the one thing in colour there."""
-        return self.ink_side(path, '10000x50+0+0', colour=True)
-
-    def ink_side(self, path, band='100%x25%+0+150', colour=False):
-        """Which side of a page the ink in `band` (WIDTHxHEIGHT+LEFT+TOP)
-        stands on: dark ink, or with `colour` coloured ink alone; None if
-        there is none."""
-        select = (['-colorspace', 'HSL', '-channel', 'G', '-separate', '-threshold', '30%']
-                  if colour else ['-threshold', '50%', '-negate'])
-        # ImageMagick's %@ is the box around the ink: WIDTHxHEIGHT+LEFT+TOP.
-        out = self.x.run('convert', path, '-crop', band, '+repage', *select,
-                         '-format', '%[fx:w] %@', 'info:')
-        width, box = out.split()
-        ink = re.fullmatch(r'(\d+)x\d+\+(\d+)\+\d+', box)
-        if int(ink.group(1)) == 0:
-            return None
-        middle = int(ink.group(2)) + int(ink.group(1)) / 2
-        return 'right' if middle > int(width) / 2 else 'left'
 
     def close_program(self):
         main = self.x.window(f'^{re.escape(TITLE)}$')
         # Brought to the front through the window manager, as a click on it
         # would: the installer's box is in front of it.
-        self.in_front(main)
+        self.pages.in_front(main)
         self.x.key('Escape')
         box = self.x.window(FAREWELL_TITLE, 30)
         self.x.focus(box)
@@ -342,7 +276,7 @@ class WindowsBuild(unittest.TestCase):
         refusing = self.wine.spawn('wine', 'cmd', '/c',
                                    Wine.typed_line(where, 'uninstall.exe', ''))
         self.addCleanup(end, refusing)
-        box, _ = self.page(caption, 'uninstaller-arabic-running')
+        box, _ = self.pages.page(caption, 'uninstaller-arabic-running')
         self.x.focus(box)
         self.x.key('Escape')
         self.assertEqual(refusing.wait(60), 2)
@@ -351,9 +285,9 @@ class WindowsBuild(unittest.TestCase):
         # Asked again, the person closes Tirvalo and chooses Retry: the
         # uninstaller goes on, in Arabic, and takes everything away.
         self.addCleanup(end, self.wine.spawn('wine', os.path.join(folder, 'uninstall.exe')))
-        box, _ = self.page(caption, 'uninstaller-arabic-running-again')
+        box, _ = self.pages.page(caption, 'uninstaller-arabic-running-again')
         self.close_program()
-        self.next_page(box)  # Retry, the default
+        self.pages.next_page(box)  # Retry, the default
         self.finish_uninstall('arabic', caption)
 
     def uninstall_by_hand(self, language, caption):
@@ -370,12 +304,12 @@ class WindowsBuild(unittest.TestCase):
 
     def finish_uninstall(self, language, caption):
         folder = self.wine.default_folder()
-        window, path = self.page(caption, f'uninstaller-{language}-confirm')
-        self.assertEqual(self.header_icon_side(path), self.sides(language)[1])
-        self.next_page(window)  # Uninstall
-        window, _ = self.page(caption, f'uninstaller-{language}-done', timeout=120, steady=1.5,
-                              replaces=self.picture)
-        self.next_page(window)  # Close
+        window, path = self.pages.page(caption, f'uninstaller-{language}-confirm')
+        self.assertEqual(self.pages.header_icon_side(path), Pages.sides(language)[1])
+        self.pages.next_page(window)  # Uninstall
+        window, _ = self.pages.page(caption, f'uninstaller-{language}-done', timeout=120,
+                                    steady=1.5, replaces=self.pages.picture)
+        self.pages.next_page(window)  # Close
         wait_for('the program folder removed', lambda: not os.path.exists(folder), 60)
         self.assertNotEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
 
@@ -458,14 +392,15 @@ class WindowsBuild(unittest.TestCase):
         self.addCleanup(end, wine.spawn('wine', 'cmd', '/c', wine.typed_line(
             *wine.installer(), f'/CurrentUser /D={moved}')))
         caption = '(تنصيب Tirvalo|Tirvalo Setup)'  # in the language of the install there is
-        self.picture = None
+        self.pages.picture = None
         for name in ('welcome', 'licence', 'scope'):
-            self.next_page(self.page(caption, f'move-{name}', replaces=self.picture)[0])
-        folder_page, _ = self.page(caption, 'move-folder', replaces=self.picture)
+            window, _ = self.pages.page(caption, f'move-{name}', replaces=self.pages.picture)
+            self.pages.next_page(window)
+        folder_page, _ = self.pages.page(caption, 'move-folder', replaces=self.pages.picture)
 
         def question():
-            self.next_page(folder_page)
-            return self.box_over(folder_page, caption, 'the question')
+            self.pages.next_page(folder_page)
+            return self.pages.box_over(folder_page, caption, 'the question')
         box = question()
         self.x.run('import', '-window', str(box), os.path.join(ARTIFACTS, 'move-question.png'))
         self.x.focus(box)
@@ -636,8 +571,8 @@ class WindowsBuild(unittest.TestCase):
         opened = wine.spawn('wine', 'cmd', '/c', wine.registered(UNINSTALL_KEY, 'UninstallString'))
         self.addCleanup(end, opened)
         caption = '(إزالة Tirvalo|Tirvalo Uninstall)'
-        window, _ = self.page(caption, 'uninstaller-before-tirvalo')
-        before = self.picture
+        window, _ = self.pages.page(caption, 'uninstaller-before-tirvalo')
+        before = self.pages.picture
         # (Not through Program, which would take the uninstaller's window,
         # named Tirvalo too, for the program's.)
         started = wine.spawn('wine', os.path.join(folder, 'tirvalo.exe'))
@@ -647,17 +582,17 @@ class WindowsBuild(unittest.TestCase):
         # go to whichever holds the focus then.
         tirvalo = self.x.window(f'^{re.escape(TITLE)}$', 60)
         wait_for('Tirvalo in front', lambda: self.x.active() == tirvalo, 60)
-        self.in_front(window)
+        self.pages.in_front(window)
         self.x.key('Return')  # Uninstall
-        box = self.box_over(window, caption, 'the request to close Tirvalo')
+        box = self.pages.box_over(window, caption, 'the request to close Tirvalo')
         # In front of Tirvalo's window, which opened after the uninstaller.
-        self.in_front(box)
-        self.photograph(box, 'uninstaller-tirvalo-started')
+        self.pages.in_front(box)
+        self.pages.photograph(box, 'uninstaller-tirvalo-started')
         self.x.focus(box)
         self.x.key('Escape')  # Cancel
         wait_for('the request gone', lambda: box not in self.x.windows(f'^{caption} ?$'))
-        self.photograph(window, 'uninstaller-not-completed', steady=1.5, replaces=before)
-        self.in_front(window)
+        self.pages.photograph(window, 'uninstaller-not-completed', steady=1.5, replaces=before)
+        self.pages.in_front(window)
         self.x.key('Return')  # Close
         self.assertEqual(opened.wait(60), 2)
         self.assertInstalled(CUSTOM_FOLDER)

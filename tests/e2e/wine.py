@@ -10,7 +10,8 @@ import shutil
 import subprocess
 import tempfile
 
-from waits import Failure
+from screen import still_picture
+from waits import Failure, wait_for
 
 # Wine's own fonts (Debian's fonts-wine): Tahoma, which has Arabic, MS Sans
 # Serif and a few more, as a Windows machine has its own and not DejaVu.
@@ -219,3 +220,81 @@ class Wine:
     def stop(self):
         self.kill_server()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class Pages:
+    """An installer's or uninstaller's windows on an X server, as a person
+    meets them: each page waited for until drawn and photographed into
+    `artifacts`, the message boxes over them, Return for the default
+    button, and which side a page's lines and icon stand on."""
+
+    def __init__(self, xserver, artifacts):
+        self.x, self.artifacts = xserver, artifacts
+        self.picture = None  # the last page photographed
+
+    def page(self, caption, name, timeout=60, steady=0.5, replaces=None):
+        """Waits for the installer's next page (or box) and photographs it."""
+        try:
+            window = self.x.window(f'^{caption} ?$', timeout)
+        except Failure:
+            shown = [self.x.name_of(w) for w in self.x.windows('.')]
+            raise Failure(f'no window {caption!r}; the windows shown: {shown}') from None
+        return window, self.photograph(window, name, steady, replaces)
+
+    def photograph(self, window, name, steady=0.5, replaces=None):
+        """Photographs `window` once it is drawn: unchanged for `steady`
+        seconds, and unlike `replaces`, the picture of the page it follows
+        in the same window (self.picture after each photograph). A blinking
+        caret is no change."""
+        self.picture = still_picture(self.x, f'{name} drawn', ['-window', str(window)],
+                                     steady, unlike=replaces,
+                                     tolerance=3 * 400,  # a caret is a few pixels
+                                     timeout=60)
+        path = os.path.join(self.artifacts, f'{name}.png')
+        os.makedirs(self.artifacts, exist_ok=True)
+        self.x.run('import', '-window', str(window), path)
+        return path
+
+    def box_over(self, window, caption, what):
+        """The installer's or uninstaller's message box over its `window`: a
+        window of the same name (Wine's own windows of that name are a few
+        pixels wide)."""
+        return wait_for(what, lambda: [
+            w for w in self.x.windows(f'^{caption} ?$')
+            if w != window and self.x.geometry(w)[2] > 100], 60)[0]
+
+    def in_front(self, window):
+        """Activates `window` until the window manager reports it active."""
+        def active():
+            self.x.xdotool('windowactivate', '--sync', window, check=False)
+            return self.x.active() == window
+        wait_for(f'the window {window} in front', active, 60)
+
+    def next_page(self, window):
+        self.x.focus(window)
+        self.x.key('Return')
+
+    @staticmethod
+    def sides(language):
+        """Where a line starts and where it ends."""
+        return ('right', 'left') if language == 'arabic' else ('left', 'right')
+
+    def header_icon_side(self, path):
+        """Where the header's icon stands: the one thing in colour there."""
+        return self.ink_side(path, '10000x50+0+0', colour=True)
+
+    def ink_side(self, path, band='100%x25%+0+150', colour=False):
+        """Which side of a page the ink in `band` (WIDTHxHEIGHT+LEFT+TOP)
+        stands on: dark ink, or with `colour` coloured ink alone; None if
+        there is none."""
+        select = (['-colorspace', 'HSL', '-channel', 'G', '-separate', '-threshold', '30%']
+                  if colour else ['-threshold', '50%', '-negate'])
+        # ImageMagick's %@ is the box around the ink: WIDTHxHEIGHT+LEFT+TOP.
+        out = self.x.run('convert', path, '-crop', band, '+repage', *select,
+                         '-format', '%[fx:w] %@', 'info:')
+        width, box = out.split()
+        ink = re.fullmatch(r'(\d+)x\d+\+(\d+)\+\d+', box)
+        if int(ink.group(1)) == 0:
+            return None
+        middle = int(ink.group(2)) + int(ink.group(1)) / 2
+        return 'right' if middle > int(width) / 2 else 'left'
