@@ -121,10 +121,20 @@ int pixelSizeOf(double points)
 
 QString designKey(const QFont &font)
 {
-    // QFont::key() names the first family alone and no hinting: two chains
-    // that start alike, or one chain hinted two ways, would share it.
-    return font.families().join(u'\x1f') + u'\x1e' + font.key() + u'\x1e' +
-           QString::number(int(font.hintingPreference()));
+    // Asked at every paint of a control, nearly always of the font asked
+    // last: comparing two fonts is cheaper than building the key again.
+    // (Kept to the end, never destroyed after the application's fonts.)
+    static auto *last = new QFont;
+    static auto *lastKey = new QString;
+    if (lastKey->isEmpty() || !(font == *last)) {
+        // QFont::key() names the first family alone and no hinting: two
+        // chains that start alike, or one chain hinted two ways, would
+        // share it.
+        *lastKey = font.families().join(u'\x1f') + u'\x1e' + font.key() + u'\x1e' +
+                   QString::number(int(font.hintingPreference()));
+        *last = font;
+    }
+    return *lastKey;
 }
 
 TextLine designedLine(const QFont &font)
