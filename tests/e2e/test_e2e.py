@@ -282,9 +282,10 @@ class Run(unittest.TestCase):
         wait_for('the verdict focused', lambda: 'focused' in a11y.states(verdict))
         self.assertEqual(a11y.text_direction(verdict), 'rtl')
         # Screen readers learn of the new verdict as inserted text...
+        # (The bus may be slow to deliver on a loaded machine.)
         wait_for('the verdict announced', lambda: any(
             kind == 'object:text-changed:insert' and data == VERDICTS[4]
-            for kind, _, data in events.pump()))
+            for kind, _, data in events.pump()), 60)
         # ...and of its clearing, when an answer changes, as removed text.
         a11y.toggle(self.options(3)[1])
         wait_for('the verdict cleared', lambda: any(

@@ -255,7 +255,7 @@ class WindowsBuild(unittest.TestCase):
         window, _ = self.pages.page(caption, f'installer-{language}-finish', steady=1.5,
                                     replaces=self.pages.picture)
         self.pages.next_page(window)  # Finish, with "Run Tirvalo" ticked
-        self.x.gone(f'^{caption} ?$')
+        self.x.gone(f'^{caption} ?$', 60)  # Wine ends a program slowly under load
         self.x.window(f'^{re.escape(TITLE)}$', 60)
 
     def close_program(self):

@@ -66,8 +66,8 @@ class XServer:
     def window(self, name, timeout=TIMEOUT):
         return wait_for(f'a window named {name!r}', lambda: self.windows(name), timeout)[0]
 
-    def gone(self, name):
-        wait_for(f'the window {name!r} to close', lambda: not self.windows(name))
+    def gone(self, name, timeout=TIMEOUT):
+        wait_for(f'the window {name!r} to close', lambda: not self.windows(name), timeout)
 
     def name_of(self, window):
         return self.xdotool('getwindowname', window).rstrip('\n')
