@@ -72,9 +72,11 @@ class Compositor:
             except FileNotFoundError:
                 raise Failure(f'{self.NAME} is not installed; run tools/setup') from None
         try:
-            self.socket = wait_for(f'{self.NAME} to listen', self.listening, 30)
+            # Generous: two full test runs side by side have kept sway's
+            # XWayland from starting within 30 s.
+            self.socket = wait_for(f'{self.NAME} to listen', self.listening, 90)
             if xwayland:
-                self.x_display = wait_for(f"{self.NAME}'s XWayland", self.find_x_display, 30)
+                self.x_display = wait_for(f"{self.NAME}'s XWayland", self.find_x_display, 90)
         except Failure:
             self.stop()  # no test will: it has no compositor to end
             raise
