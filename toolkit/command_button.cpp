@@ -57,28 +57,26 @@ void CommandButton::paintEvent(QPaintEvent *)
     }
 
     // Centred, as drawText() centres it.
-    const QTextLine line = captionLine();
-    if (text().isEmpty() || !line.isValid()) {
-        drawFocusMark(painter, this, all.adjusted(3, 3, -3, -3));
-        return;
+    if (const QTextLine line = captionLine(); line.isValid() && !text().isEmpty()) {
+        const qreal height = line.ascent() + line.descent(); // not rounded up, as drawText()
+        const QPointF origin(caption.left() + (caption.width() - line.horizontalAdvance()) / 2,
+                             caption.top() + (caption.height() - height) / 2);
+        if (!caption.contains(QRectF(origin, QSizeF(line.naturalTextWidth(), height)).toRect()))
+            painter.setClipRect(caption);
+        if (isEnabled()) {
+            painter.setPen(palette().color(QPalette::ButtonText));
+            line.draw(&painter, origin);
+        } else {
+            // Disabled, as Windows draws it: the caption etched into the face,
+            // but dark enough to read on any face colour (at least 3:1 on
+            // #C0C000).
+            painter.setPen(Qt::white);
+            line.draw(&painter, origin + QPointF(1, 1));
+            painter.setPen(colour(DisabledCaption));
+            line.draw(&painter, origin);
+        }
+        painter.setClipping(false);
     }
-    const qreal height = line.ascent() + line.descent(); // not rounded up, as drawText()
-    const QPointF origin(caption.left() + (caption.width() - line.horizontalAdvance()) / 2,
-                         caption.top() + (caption.height() - height) / 2);
-    if (!caption.contains(QRectF(origin, QSizeF(line.naturalTextWidth(), height)).toRect()))
-        painter.setClipRect(caption);
-    if (isEnabled()) {
-        painter.setPen(palette().color(QPalette::ButtonText));
-        line.draw(&painter, origin);
-    } else {
-        // Disabled, as Windows draws it: the caption etched into the face,
-        // but dark enough to read on any face colour (at least 3:1 on #C0C000).
-        painter.setPen(Qt::white);
-        line.draw(&painter, origin + QPointF(1, 1));
-        painter.setPen(colour(DisabledCaption));
-        line.draw(&painter, origin);
-    }
-    painter.setClipping(false);
     drawFocusMark(painter, this, all.adjusted(3, 3, -3, -3));
 }
 

@@ -148,14 +148,23 @@ QByteArray nameTable(const QString &family, const QString &style)
 void keepOwnHinting(std::span<const FaceFamily *const> families)
 {
 #ifdef TIRVALO_HAVE_FONTCONFIG
-    QByteArray rules = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM "
-                       "\"urn:fontconfig:fonts.dtd\"><fontconfig>";
-    for (const FaceFamily *family : families)
-        rules += QByteArray("<match target=\"pattern\"><test name=\"family\"><string>") +
-                 family->name +
-                 "</string></test><edit name=\"autohint\" mode=\"assign_replace\">"
-                 "<bool>false</bool></edit></match>";
-    rules += "</fontconfig>";
+    // Once a family: fontconfig keeps every rule it is given.
+    static QSet<const FaceFamily *> kept;
+    QByteArray matches;
+    for (const FaceFamily *family : families) {
+        if (kept.contains(family))
+            continue;
+        kept.insert(family);
+        matches += QByteArray("<match target=\"pattern\"><test name=\"family\"><string>") +
+                   family->name +
+                   "</string></test><edit name=\"autohint\" mode=\"assign_replace\">"
+                   "<bool>false</bool></edit></match>";
+    }
+    if (matches.isEmpty())
+        return;
+    const QByteArray rules = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM "
+                             "\"urn:fontconfig:fonts.dtd\"><fontconfig>" +
+                             matches + "</fontconfig>";
     FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
                                    reinterpret_cast<const FcChar8 *>(rules.constData()), FcFalse);
 #else
