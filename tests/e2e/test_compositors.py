@@ -53,6 +53,7 @@ class Compositor:
     sockets and XWayland's authority file), ended with the test."""
 
     NAME = None
+    PACKAGE = None  # Debian's package of the compositor
     DESKTOP = ''  # XDG_CURRENT_DESKTOP, as the desktop's session sets it
     MAXIMISE = None  # the desktop's key to maximise a window, where it has one
 
@@ -91,6 +92,17 @@ class Compositor:
     def cannot_show(cls, scale, xwayland):
         """Why this release cannot show a cell nested here, if it cannot."""
         return None
+
+    @classmethod
+    @functools.cache
+    def release(cls):
+        """This compositor's version, (major, minor), as Debian installed it:
+        the kernel may refuse to run KWin itself here (see KWin)."""
+        said = subprocess.run(['dpkg-query', '-W', '-f=${Version}', cls.PACKAGE],
+                              capture_output=True, text=True)
+        if said.returncode:
+            raise Failure(f'{cls.NAME} is not installed; run tools/setup')
+        return tuple(map(int, re.match(r'(?:\d+:)?(\d+)\.(\d+)', said.stdout).groups()))
 
     def alive(self):
         if self.process.poll() is not None:
@@ -188,20 +200,14 @@ class Compositor:
 
 class Mutter(Compositor):
     NAME = 'mutter'
+    PACKAGE = 'mutter'
     DESKTOP = 'GNOME'
     MAXIMISE = 'super+Up'
 
     @staticmethod
-    @functools.cache
-    def release():
-        """This mutter's major version."""
-        said = subprocess.run(['mutter', '--version'], capture_output=True, text=True).stdout
-        return int(re.search(r'mutter (\d+)', said).group(1))
-
-    @staticmethod
     def centres():
         """Whether this mutter opens a Wayland dialog over its window."""
-        return Mutter.release() >= 48
+        return Mutter.release() >= (48, 0)
 
     @staticmethod
     @functools.cache
@@ -233,21 +239,13 @@ class Mutter(Compositor):
 
 class KWin(Compositor):
     NAME = 'kwin'
+    PACKAGE = 'kwin-wayland'
     DESKTOP = 'KDE'
     MAXIMISE = 'super+Page_Up'
 
-    @staticmethod
-    @functools.cache
-    def release():
-        """This KWin's major version, as Debian installed it: the kernel may
-        refuse to run the binary itself here (see below)."""
-        said = subprocess.run(['dpkg-query', '-W', '-f=${Version}', 'kwin-wayland'],
-                              capture_output=True, text=True).stdout
-        return int(re.match(r'(?:\d+:)?(\d+)', said).group(1)) if said else 5
-
     @classmethod
     def cannot_show(cls, scale, xwayland):
-        if scale != 1 and cls.release() >= 6:
+        if scale != 1 and cls.release() >= (6, 0):
             return "KWin 6's nested X11 backend ignores --scale: its screen stays at 1"
         return None
 
@@ -259,7 +257,7 @@ class KWin(Compositor):
         shutil.copy('/usr/bin/kwin_wayland', self.copy)
         arguments = ['--x11-display', self.x.display, '--socket', 'wayland-kwin',
                      f'--width={OUTPUT[0]}', f'--height={OUTPUT[1]}', f'--scale={self.scale}']
-        if self.xwayland and shutil.which('kwin_wayland_wrapper') and KWin.release() >= 6:
+        if self.xwayland and shutil.which('kwin_wayland_wrapper') and KWin.release() >= (6, 0):
             # KWin 6 starts XWayland only on the sockets its wrapper makes;
             # the wrapper finds the copy first on the PATH.
             return ['env', f'PATH={self.runtime}:{os.environ["PATH"]}', 'dbus-run-session', '--',
@@ -280,13 +278,7 @@ class KWin(Compositor):
 
 class Sway(Compositor):
     NAME = 'sway'
-
-    @staticmethod
-    @functools.cache
-    def release():
-        """This sway's version, as (major, minor)."""
-        said = subprocess.run(['sway', '--version'], capture_output=True, text=True).stdout
-        return tuple(map(int, re.search(r'(\d+)\.(\d+)', said).groups()))
+    PACKAGE = 'sway'
 
     @classmethod
     def cannot_show(cls, scale, xwayland):
@@ -351,6 +343,7 @@ class Sway(Compositor):
 
 class Weston(Compositor):
     NAME = 'weston'
+    PACKAGE = 'weston'
 
     def command(self):
         # No clock on the panel, and no animations: the screen holds still.
