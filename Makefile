@@ -48,7 +48,7 @@ check: build
 # suppressions matched is not a finding: tests read standard error.
 test: build windows
 	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
-	$(MAKE) --no-print-directory build BUILD=$(SANITIZE_BUILD) SANITIZE=ON
+	nice -n 10 $(MAKE) --no-print-directory build BUILD=$(SANITIZE_BUILD) SANITIZE=ON
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 		ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --parallel $(JOBS)

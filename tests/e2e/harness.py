@@ -19,6 +19,7 @@ import sys
 import tempfile
 import time
 
+import desktops
 import texts
 from layout import DIAGNOSE, option_point, twips
 from screen import red_pixels
@@ -40,6 +41,8 @@ def private_session(script, prepare=None):
     """
     if os.environ.get(SESSION):
         return
+    # Taken here, with the real HOME: the session's children inherit it.
+    desktops.take()
     home = tempfile.mkdtemp(prefix='tirvalo-session-')
     try:
         runtime = os.path.join(home, 'runtime')

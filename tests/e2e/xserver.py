@@ -10,6 +10,7 @@ import re
 import signal
 import subprocess
 
+import desktops
 from waits import Failure, TIMEOUT, end, wait_for
 
 
@@ -17,6 +18,7 @@ class XServer:
     """An Xvfb on a free display, chosen by the server itself."""
 
     def __init__(self, width=1024, height=768):
+        desktops.take()
         read, write = os.pipe()
         try:
             # -noreset: without it the server resets when its last client
