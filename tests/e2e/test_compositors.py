@@ -489,21 +489,30 @@ class Cell:
         width, height = screen_size(self.SCALE)
         return width - 2, height - 2
 
+    def dialog_open(self):
+        """Whether the program shows a window beside its main one, as it
+        tells AT-SPI, whatever the screen shows."""
+        return len([window for window in a11y.children(a11y.application())
+                    if 'showing' in a11y.states(window)]) > 1
+
     def open_by_click(self, what, point, before):
         """The screen once a click at `point` has opened a window: more than
         the focus moved to the button clicked, or the pointer drawn late. A
         compositor may take a first click as the pointer's entry and no
-        more: the click is made again until the window it opens shows."""
+        more: the click is made again while the program has opened nothing,
+        up to three times."""
         def opened(image):
             return solid_change(before, image, self.SCALE) is not None
 
-        def shown():
+        for _ in range(3):
             self.click(*point)
             try:
-                return still(self.x, self.SCALE, what, opened, self.kept(what), timeout=10)
+                return still(self.x, self.SCALE, what, opened, self.kept(what), timeout=15)
             except Failure:
-                return None
-        return wait_for(what, shown, 30)
+                if self.dialog_open():
+                    break
+        # Opened, but not yet drawn: a slow compositor is given its time.
+        return self.still(what, opened)
 
     def found(self):
         """The main window once drawn, the pointer at rest: the picture, and
@@ -560,10 +569,25 @@ class Cell:
 
     def close(self, name, key, shown, before, area):
         """Closes a dialog by `key`; the screen once it is gone and the main
-        window is as it was but for the focus."""
-        self.x.xdotool('key', key)
-        return self.still(f'the {name} closed', lambda image: (
-            changed(shown, image) and inside(changed(before, image), area)))
+        window is as it was but for the focus. A compositor under load may
+        hand a dialog the keyboard after the key has gone: the key is
+        pressed again while the program still shows the dialog, up to three
+        times. A dialog the program has closed must leave the screen."""
+        what = f'the {name} closed'
+
+        def closed(image):
+            return changed(shown, image) and inside(changed(before, image), area)
+
+        for _ in range(2):
+            self.x.xdotool('key', key)
+            try:
+                return still(self.x, self.SCALE, what, closed, self.kept(what), timeout=15)
+            except Failure:
+                if not self.dialog_open():
+                    break
+        else:
+            self.x.xdotool('key', key)
+        return self.still(what, closed)
 
     def test_the_window_and_its_dialogs(self):
         before, client, area = self.found()

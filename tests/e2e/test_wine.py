@@ -254,8 +254,7 @@ class WindowsBuild(unittest.TestCase):
         wait_for('the install', lambda: self.wine.registry(UNINSTALL_KEY).returncode == 0, 120)
         window, _ = self.pages.page(caption, f'installer-{language}-finish', steady=1.5,
                                     replaces=self.pages.picture)
-        self.pages.next_page(window)  # Finish, with "Run Tirvalo" ticked
-        self.x.gone(f'^{caption} ?$', 60)  # Wine ends a program slowly under load
+        self.pages.last_page(window, caption, f'installer-{language}-finish')  # "Run Tirvalo" ticked
         self.x.window(f'^{re.escape(TITLE)}$', 60)
 
     def close_program(self):
@@ -309,7 +308,7 @@ class WindowsBuild(unittest.TestCase):
         self.pages.next_page(window)  # Uninstall
         window, _ = self.pages.page(caption, f'uninstaller-{language}-done', timeout=120,
                                     steady=1.5, replaces=self.pages.picture)
-        self.pages.next_page(window)  # Close
+        self.pages.last_page(window, caption, f'uninstaller-{language}-done')  # Close
         wait_for('the program folder removed', lambda: not os.path.exists(folder), 60)
         self.assertNotEqual(self.wine.registry(UNINSTALL_KEY).returncode, 0)
 

@@ -274,6 +274,30 @@ class Pages:
         self.x.focus(window)
         self.x.key('Return')
 
+    def last_page(self, window, caption, name):
+        """Return on a last page until its window goes. Under load Wine now
+        and then takes a window's focus late and drops the key sent the
+        moment it had it: the page stays, its button untouched. Only a page
+        still shown is pressed again; one that stays after three presses is
+        photographed and the windows shown listed."""
+        pattern = f'^{caption} ?$'
+        for _ in range(3):
+            if window not in self.x.windows(pattern):
+                break
+            self.next_page(window)
+            try:
+                self.x.gone(pattern, 30)
+                return
+            except Failure:
+                pass
+        if not self.x.windows(pattern):
+            return
+        path = os.path.join(self.artifacts, f'{name}-stayed.png')
+        self.x.screenshot(path)
+        shown = [(self.x.name_of(w), self.x.geometry(w)) for w in self.x.windows('.')]
+        raise Failure(f'the {name} page stayed after three Returns (seen in {path}); '
+                      f'the windows shown: {shown}')
+
     @staticmethod
     def sides(language):
         """Where a line starts and where it ends."""
