@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTranslator>
 
 namespace toolkit {
@@ -35,12 +37,51 @@ void loadQtArabicStrings()
     delete translator;
 }
 
+namespace {
+
+// Qt sizes a message box within the screen it opens on. An X screen with
+// no active output (a headless session, every monitor off) is a screen of
+// 0x0 pixels to Qt, which then makes the box 0 pixels wide and never maps
+// it: a modal box no one can see or close. There it is given the size its
+// contents ask for, unwrapped, as every text of the program fits a screen.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    // Qt sizes the box as it shows and again at each layout request.
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        keepOnAScreenOfNothing();
+    }
+    bool event(QEvent *event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest)
+            keepOnAScreenOfNothing();
+        return handled;
+    }
+
+private:
+    void keepOnAScreenOfNothing()
+    {
+        if (!screen()->availableGeometry().isEmpty())
+            return;
+        if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            label->setWordWrap(false);
+        setFixedSize(layout()->totalSizeHint());
+    }
+};
+
+} // namespace
+
 void messageBox(QWidget *owner, const QString &text, tirvalo::MessageStyle style,
                 const QString &title)
 {
     using tirvalo::MessageStyle;
     loadQtArabicStrings(); // the OK button reads "حسنًا"
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
+    MessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setIcon(QIcon()); // a plain OK, as on Windows
     box.setLayoutDirection(hasStyle(style, MessageStyle::RtlReading) ? Qt::RightToLeft

@@ -12,7 +12,7 @@ from texts import (ALWAYS, CAPTION as TITLE, CAPTION_CREDIT, FAREWELL, FAREWELL_
                    INCOMPLETE_TITLE, INSTRUCTIONS, NEVER, NOTE, SOMETIMES, spoken, VERDICTS)
 from harness import dismiss_farewell, main, Program
 from layout import DIAGNOSE, MAIN_SIZE, SOURCE, frame_bare_point, option_point
-from screen import pixels
+from screen import pixels, still_picture
 from waits import wait_for
 from xserver import WindowManager, XServer
 
@@ -393,6 +393,48 @@ class TextsWhereDrawn(unittest.TestCase):
                 self.assertEqual(''.join(lines), INSTRUCTIONS)
                 self.assertEqual(len(lines), 5, lines)
                 app.kill()
+
+
+class NoActiveOutput(unittest.TestCase):
+    """An X screen whose every output is off, as in a headless session or
+    with the monitors asleep: Qt takes it for a screen of no pixels. The
+    boxes show there as on any screen, pixel for pixel, and close."""
+
+    def boxes(self, output):
+        """The incomplete box's and the farewell's pictures, and the exit
+        code, on a fresh X server, its output off unless `output`."""
+        x = XServer()
+        self.addCleanup(x.stop)
+        if WINDOW_MANAGER:
+            self.addCleanup(WindowManager(x, WINDOW_MANAGER).stop)
+        if not output:
+            # A frame buffer smaller than the output's mode: RandR takes the
+            # output off its CRTC, then refuses the request.
+            x.run('xrandr', '--fb', '800x600', check=False)
+            self.assertEqual(x.run('xrandr', '--listactivemonitors').split('\n')[0],
+                             'Monitors: 0')
+        app = Program(BINARY, x, accessible=False)
+        self.addCleanup(app.kill)
+        pictures = []
+        for title, key in ((INCOMPLETE_TITLE, 'Return'), (FAREWELL_TITLE, 'Return')):
+            if title == INCOMPLETE_TITLE:
+                app.click_twips(*DIAGNOSE)
+            else:
+                x.focus(app.main)
+                x.key('Escape')
+            box = x.window(title)
+            pictures.append(still_picture(x, f'the box {title!r} drawn', ['-window', str(box)],
+                                          steady=0.3, form='ppm'))
+            x.focus(box)
+            x.key(key)
+            if title == INCOMPLETE_TITLE:
+                x.gone(title)
+        return pictures, app.wait()
+
+    def test_boxes_show_and_close(self):
+        shown, code = self.boxes(output=False)
+        self.assertEqual(code, 0)
+        self.assertEqual(shown, self.boxes(output=True)[0])
 
 
 if __name__ == '__main__':
