@@ -14,7 +14,6 @@ import math
 import os
 import re
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -27,7 +26,8 @@ from layout import DIAGNOSE, MAIN_SIZE, SOURCE, frame_left_top, option_point, tw
 from screen import (box_of, changed, crop, dark_pixels, inside, look, magick, save, solid_change,
                     still_picture, unlike_pixels)
 from waits import end, Failure, wait_for
-from xserver import command_of, processes, remove_stale_x_locks, WindowManager, XServer
+from xserver import (command_of, processes, remove_stale_x_locks, Session, WindowManager,
+                     XServer)
 from texts import CAPTION, TITLE
 
 BINARY = os.environ['TIRVALO_BINARY']
@@ -72,6 +72,7 @@ class Compositor:
                     stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
             except FileNotFoundError:
                 raise Failure(f'{self.NAME} is not installed; run tools/setup') from None
+        self.session = Session(self.process)
         try:
             # Generous: two full test runs side by side have kept sway's
             # XWayland from starting within 30 s.
@@ -176,22 +177,8 @@ class Compositor:
         return client[0] - room, client[1] - room, client[2] + room, client[3] + room
 
     def stop(self):
-        family = self.family()
-        try:
-            os.killpg(self.process.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        end(self.process, 10)
         # Its children too: mutter outlives the dbus-run-session it runs in.
-        try:
-            wait_for(f'{self.NAME} to end', lambda: not any(
-                os.path.exists(f'/proc/{pid}') for pid in family), 10)
-        except Failure:
-            for pid in family:
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
+        family = self.session.end()
         shutil.rmtree(self.runtime, ignore_errors=True)
         # Ended by a signal, compositors leave the X11 sockets they made
         # for XWayland, and the lock files that claim their displays.

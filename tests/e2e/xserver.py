@@ -159,6 +159,7 @@ class WindowManager:
                                             start_new_session=True)
         except FileNotFoundError:
             raise Failure(f'{name} is not installed; run tools/setup') from None
+        self.session = Session(self.process)
 
         # A manager announces itself (_NET_SUPPORTING_WM_CHECK) before it has
         # set up its screen, and openbox drops a window mapped in between: it
@@ -193,15 +194,7 @@ class WindowManager:
 
     def stop(self):
         # icewm-session starts the manager and its task bar as children.
-        try:
-            os.killpg(self.process.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        try:
-            self.process.wait(5)
-        except subprocess.TimeoutExpired:
-            os.killpg(self.process.pid, signal.SIGKILL)
-            self.process.wait()
+        self.session.end(5)
 
 
 def processes():
@@ -214,6 +207,75 @@ def processes():
         except OSError:
             pass
     return found
+
+
+def started(pid):
+    """When a process started, in clock ticks since boot; None once it has
+    gone. With its number, what tells it from a later process: a busy
+    machine (pid_max is often 32768) gives numbers again within minutes."""
+    try:
+        with open(f'/proc/{pid}/stat') as f:
+            return int(f.read().rsplit(')', 1)[1].split()[19])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+class Session:
+    """A process started as the leader of a session of its own
+    (start_new_session), and every process it starts: told apart by number
+    and start, so that ending them never signals a later process that was
+    given one of their numbers, in another test or another run."""
+
+    def __init__(self, process):
+        self.process, self.since = process, started(process.pid)
+
+    def members(self):
+        """{pid: start} of the processes that are the leader's: its session,
+        and while the leader has not been reaped its descendants too (a
+        few start sessions of their own)."""
+        found = {}
+        running = {}
+        for stat in glob.glob('/proc/[0-9]*/stat'):
+            try:
+                with open(stat) as f:
+                    fields = f.read().rsplit(')', 1)[1].split()
+            except OSError:
+                continue
+            pid, parent, session, start = (int(stat.split('/')[2]), int(fields[1]),
+                                            int(fields[3]), int(fields[19]))
+            if self.since is None or start < self.since:
+                continue
+            running[pid] = (parent, start)
+            if session == self.process.pid:
+                found[pid] = start
+        if self.process.poll() is None:  # the number is still the leader's
+            family = {self.process.pid}
+            while grown := {pid for pid, (parent, _) in running.items()
+                            if parent in family and pid not in family}:
+                family |= grown
+            found.update({pid: running[pid][1] for pid in family if pid in running})
+        return found
+
+    def signal(self, members, number):
+        for pid, start in members.items():
+            if started(pid) == start:
+                try:
+                    os.kill(pid, number)
+                except ProcessLookupError:
+                    pass
+
+    def end(self, timeout=10):
+        """Ends the leader and everything it started: asked, then killed
+        after `timeout` seconds. Returns the numbers they had."""
+        members = self.members()
+        self.signal(members, signal.SIGTERM)
+        try:
+            wait_for('the processes of a session to end', lambda: all(
+                started(pid) != start for pid, start in members.items()), timeout)
+        except Failure:
+            self.signal(members, signal.SIGKILL)
+        end(self.process, timeout)
+        return set(members)
 
 
 def command_of(pid):
