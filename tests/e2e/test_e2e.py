@@ -13,7 +13,7 @@ from texts import (ALWAYS, CAPTION as TITLE, CAPTION_CREDIT, FAREWELL, FAREWELL_
 from harness import dismiss_farewell, main, Program
 from layout import DIAGNOSE, MAIN_SIZE, SOURCE, frame_bare_point, option_point
 from screen import pixels, still_picture
-from waits import wait_for
+from waits import Failure, wait_for
 from xserver import WindowManager, XServer
 
 BINARY = os.environ['TIRVALO_BINARY']
@@ -417,12 +417,19 @@ class NoActiveOutput(unittest.TestCase):
         self.addCleanup(app.kill)
         pictures = []
         for title, key in ((INCOMPLETE_TITLE, 'Return'), (FAREWELL_TITLE, 'Return')):
-            if title == INCOMPLETE_TITLE:
-                app.click_twips(*DIAGNOSE)
-            else:
-                x.focus(app.main)
-                x.key('Escape')
-            box = x.window(title)
+            def opened():
+                # Pressed again should a loaded machine lose the first: the
+                # box is modal, and a second press opens no second box.
+                if title == INCOMPLETE_TITLE:
+                    app.click_twips(*DIAGNOSE)
+                else:
+                    x.focus(app.main)
+                    x.key('Escape')
+                try:
+                    return x.window(title, 10)
+                except Failure:
+                    return None
+            box = wait_for(f'the box {title!r}', opened, 30)
             pictures.append(still_picture(x, f'the box {title!r} drawn', ['-window', str(box)],
                                           steady=0.3, form='ppm'))
             x.focus(box)
