@@ -15,10 +15,7 @@ import os
 import sys
 import time
 
-from waits import Failure
-
 HELD = 'TIRVALO_DESKTOP_PLACE'  # set in a process holding a place, and in its children
-LONGEST_WAIT = 1500  # seconds; the tests' CTest timeouts allow for it
 
 _place = None
 
@@ -41,30 +38,83 @@ def places():
 
 def take():
     """Waits for a free place and holds it for the rest of this process.
-    Children inherit it: a test's own helpers never wait on their parent."""
+    Children inherit it: a test's own helpers never wait on their parent.
+    Places go in order of asking, so that no test waits longer than those
+    ahead of it take: each asker holds a locked file in the queue, named by
+    when it asked, until it has a place or ends."""
     global _place
     if _place is not None or os.environ.get(HELD):
         return
-    os.makedirs(folder(), exist_ok=True)
-    count = places()
-    said = False
-    deadline = time.monotonic() + LONGEST_WAIT
-    while True:
-        for number in range(count):
-            path = os.path.join(folder(), f'{number}.lock')
-            descriptor = os.open(path, os.O_RDONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
-            try:
-                fcntl.flock(descriptor, fcntl.LOCK_EX | fcntl.LOCK_NB)
-            except BlockingIOError:
-                os.close(descriptor)
-                continue
-            _place = descriptor
+    queue = os.path.join(folder(), 'queue')
+    os.makedirs(queue, exist_ok=True)
+    ticket = f'{time.time_ns():020d}-{os.getpid()}-{os.urandom(4).hex()}'
+    mine = os.path.join(queue, ticket)
+    # Locked before it joins the queue: an unlocked file there is an asker
+    # that has ended, and others remove it.
+    asking = _locked(os.path.join(folder(), f'asking-{ticket}'))
+    os.rename(os.path.join(folder(), f'asking-{ticket}'), mine)
+    try:
+        said = False
+        while True:
+            ahead = _alive_before(queue, ticket)
+            if not ahead:
+                _place = _free_place()
+                if _place is not None:
+                    return
+            if not said:
+                print(f'waiting for one of the {places()} test desktops of {folder()}, '
+                      f'{ahead} asked before', file=sys.stderr, flush=True)
+                said = True
+            time.sleep(0.5)
+    finally:
+        _remove(mine)
+        os.close(asking)
+
+
+def _locked(path, wait=True):
+    """A descriptor of `path` holding its lock, or None if another holds it."""
+    descriptor = os.open(path, os.O_RDONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
+    try:
+        fcntl.flock(descriptor, fcntl.LOCK_EX | (0 if wait else fcntl.LOCK_NB))
+    except BlockingIOError:
+        os.close(descriptor)
+        return None
+    return descriptor
+
+
+def _alive_before(queue, ticket):
+    """How many still wait that asked before `ticket`; the files of askers
+    that have ended are removed."""
+    count = 0
+    for name in sorted(os.listdir(queue)):
+        if name >= ticket:
+            break
+        path = os.path.join(queue, name)
+        try:
+            descriptor = _locked(path, wait=False)
+        except FileNotFoundError:
+            continue
+        if descriptor is None:
+            count += 1
+        else:
+            _remove(path)
+            os.close(descriptor)
+    return count
+
+
+def _remove(path):
+    try:
+        os.remove(path)
+    except FileNotFoundError:
+        pass
+
+
+def _free_place():
+    """The descriptor of a free place, now held; None if every one is taken."""
+    for number in range(places()):
+        path = os.path.join(folder(), f'{number}.lock')
+        descriptor = _locked(path, wait=False)
+        if descriptor is not None:
             os.environ[HELD] = path
-            return
-        if time.monotonic() > deadline:
-            raise Failure(f'no test desktop of {folder()} came free in {LONGEST_WAIT} s')
-        if not said:
-            print(f'waiting for one of the {count} test desktops in {folder()}',
-                  file=sys.stderr, flush=True)
-            said = True
-        time.sleep(0.5)
+            return descriptor
+    return None
