@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What an event costs a shown main window: CPU time per pointer move over
-// the frames and per answer click, and the repaints each causes.
+// the frames, per answer click and per answer with Diagnose after it, and
+// the repaints each causes.
 #include "Form1.h"
 
 #include <QApplication>
@@ -103,5 +104,14 @@ int main(int argc, char **argv)
         QTest::mouseClick(handle, Qt::LeftButton, {}, option(i * 3 + (i / 20) % 3));
     });
     report("answer click", clicks, paints);
+
+    // Every item answered now: an answer changed in the first item, then
+    // Diagnose, whose verdict follows the total round the bands.
+    const QPoint diagnose = window.Command1->mapTo(&window, window.Command1->rect().center());
+    const Result diagnoses = measure(1000, paints, [&](int i) {
+        QTest::mouseClick(handle, Qt::LeftButton, {}, option(i % 3));
+        QTest::mouseClick(handle, Qt::LeftButton, {}, diagnose);
+    });
+    report("answer click and Diagnose", diagnoses, paints);
     return 0;
 }

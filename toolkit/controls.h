@@ -15,6 +15,7 @@
 #include <QStaticText>
 #include <QTextLayout>
 
+#include <memory>
 #include <vector>
 
 class QTextLayout;
@@ -138,8 +139,23 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The caption laid out, kept with all its layout depends on. Shaping
+    // Arabic is the dearest part of a repaint: the instructions are drawn
+    // at every expose, and the verdict comes back to one of four texts.
+    struct LaidOut {
+        QString text;
+        QFont font;
+        QRect area;
+        Qt::Alignment alignment;
+        Qt::LayoutDirection direction;
+        int frameWidth;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    const QTextLayout &caption() const;
+
     bool result_ = false;
     bool statusBar_ = false;
+    mutable std::vector<LaidOut> laidOut_; // the latest last
 };
 
 // A picture shown unscaled from the control's top-left corner. A GIF shows

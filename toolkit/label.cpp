@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace toolkit {
 
 Label::Label(QWidget *parent) : QLabel(parent)
@@ -93,10 +95,34 @@ void Label::layOutCaption(QTextLayout &layout) const
     layout.endLayout();
 }
 
+const QTextLayout &Label::caption() const
+{
+    // As many as the verdict has texts, and one more.
+    constexpr std::size_t kept = 5;
+    const QString shown = text();
+    const QFont drawing = font();
+    const QRect area = contentsRect();
+    const auto same = [&](const LaidOut &entry) {
+        return entry.text == shown && entry.font == drawing && entry.area == area &&
+               entry.alignment == alignment() && entry.direction == layoutDirection() &&
+               entry.frameWidth == frameWidth();
+    };
+    const auto found = std::find_if(laidOut_.begin(), laidOut_.end(), same);
+    if (found != laidOut_.end())
+        return *found->layout;
+    if (laidOut_.size() == kept)
+        laidOut_.erase(laidOut_.begin());
+    auto layout = std::make_unique<QTextLayout>(shown, drawing);
+    layout->setCacheEnabled(true);
+    layOutCaption(*layout);
+    laidOut_.push_back(
+        {shown, drawing, area, alignment(), layoutDirection(), frameWidth(), std::move(layout)});
+    return *laidOut_.back().layout;
+}
+
 QList<QRectF> Label::captionLines() const
 {
-    QTextLayout layout(text(), font());
-    layOutCaption(layout);
+    const QTextLayout &layout = caption();
     QList<QRectF> lines;
     for (int i = 0; i < layout.lineCount(); ++i)
         lines << layout.lineAt(i).naturalTextRect();
@@ -113,11 +139,9 @@ void Label::paintEvent(QPaintEvent *)
     // Nothing to lay out: an empty verdict does not resolve its font.
     if (text().isEmpty())
         return;
-    QTextLayout layout(text(), font());
-    layOutCaption(layout);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    layout.draw(&painter, QPointF());
+    caption().draw(&painter, QPointF());
     drawFocusMark(painter, this, rect());
 }
 
