@@ -417,19 +417,21 @@ class NoActiveOutput(unittest.TestCase):
         self.addCleanup(app.kill)
         pictures = []
         for title, key in ((INCOMPLETE_TITLE, 'Return'), (FAREWELL_TITLE, 'Return')):
-            def opened():
-                # Pressed again should a loaded machine lose the first: the
-                # box is modal, and a second press opens no second box.
-                if title == INCOMPLETE_TITLE:
+            if title == INCOMPLETE_TITLE:
+                def opened():
+                    # Clicked again should a loaded machine lose the first:
+                    # a click on the window a modal box blocks does nothing.
                     app.click_twips(*DIAGNOSE)
-                else:
-                    x.focus(app.main)
-                    x.key('Escape')
-                try:
-                    return x.window(title, 10)
-                except Failure:
-                    return None
-            box = wait_for(f'the box {title!r}', opened, 30)
+                    try:
+                        return x.window(title, 15)
+                    except Failure:
+                        return None
+                box = wait_for(f'the box {title!r}', opened, 60)
+            else:
+                # Once: a second Esc could reach the farewell and end it.
+                x.focus(app.main)
+                x.key('Escape')
+                box = x.window(title, 60)
             pictures.append(still_picture(x, f'the box {title!r} drawn', ['-window', str(box)],
                                           steady=0.3, form='ppm'))
             x.focus(box)
