@@ -413,29 +413,37 @@ class NoActiveOutput(unittest.TestCase):
             x.run('xrandr', '--fb', '800x600', check=False)
             self.assertEqual(x.run('xrandr', '--listactivemonitors').split('\n')[0],
                              'Monitors: 0')
-        app = Program(BINARY, x, accessible=False)
+        app = Program(BINARY, x)
         self.addCleanup(app.kill)
+        tree = a11y.application()
+
+        def showing(title):
+            return any(a11y.name(w) == title and 'showing' in a11y.states(w)
+                       for w in a11y.children(tree))
+
+        def diagnose():
+            app.click_twips(*DIAGNOSE)
+
+        def leave():
+            x.focus(app.main)
+            x.key('Escape')
         pictures = []
-        for title, key in ((INCOMPLETE_TITLE, 'Return'), (FAREWELL_TITLE, 'Return')):
-            if title == INCOMPLETE_TITLE:
-                def opened():
-                    # Clicked again should a loaded machine lose the first:
-                    # a click on the window a modal box blocks does nothing.
-                    app.click_twips(*DIAGNOSE)
-                    try:
-                        return x.window(title, 15)
-                    except Failure:
-                        return None
-                box = wait_for(f'the box {title!r}', opened, 60)
-            else:
-                # Once: a second Esc could reach the farewell and end it.
-                x.focus(app.main)
-                x.key('Escape')
-                box = x.window(title, 60)
+        for title, press in ((INCOMPLETE_TITLE, diagnose), (FAREWELL_TITLE, leave)):
+            def opened():
+                # Pressed again only while the program shows no box: a
+                # loaded machine can lose a click or key, and the Esc sent
+                # as the last box closes.
+                if not showing(title):
+                    press()
+                try:
+                    return x.window(title, 15)
+                except Failure:
+                    return None
+            box = wait_for(f'the box {title!r}', opened, 60)
             pictures.append(still_picture(x, f'the box {title!r} drawn', ['-window', str(box)],
                                           steady=0.3, form='ppm'))
             x.focus(box)
-            x.key(key)
+            x.key('Return')
             if title == INCOMPLETE_TITLE:
                 x.gone(title)
         return pictures, app.wait()

@@ -211,13 +211,15 @@ def processes():
 
 def started(pid):
     """When a process started, in clock ticks since boot; None once it has
-    gone. With its number, what tells it from a later process: a busy
-    machine (pid_max is often 32768) gives numbers again within minutes."""
+    ended (a zombie has ended too). With its number, what tells it from a
+    later process: a busy machine (pid_max is often 32768) gives numbers
+    again within minutes."""
     try:
         with open(f'/proc/{pid}/stat') as f:
-            return int(f.read().rsplit(')', 1)[1].split()[19])
-    except (OSError, IndexError, ValueError):
+            fields = f.read().rsplit(')', 1)[1].split()
+    except OSError:
         return None
+    return None if fields[0] in ('Z', 'X') else int(fields[19])
 
 
 class Session:
@@ -269,9 +271,12 @@ class Session:
         after `timeout` seconds. Returns the numbers they had."""
         members = self.members()
         self.signal(members, signal.SIGTERM)
+
+        def ended():
+            self.process.poll()  # reaps the leader once it has ended
+            return all(started(pid) != start for pid, start in members.items())
         try:
-            wait_for('the processes of a session to end', lambda: all(
-                started(pid) != start for pid, start in members.items()), timeout)
+            wait_for('the processes of a session to end', ended, timeout)
         except Failure:
             self.signal(members, signal.SIGKILL)
         end(self.process, timeout)
