@@ -49,25 +49,29 @@ public:
     using QMessageBox::QMessageBox;
 
 protected:
-    // Qt sizes the box as it shows and again at each layout request.
+    // Qt sizes the box as it shows, before it maps, and again at each
+    // layout request once mapped. On a screen of nothing those are answered
+    // here alone: sized to nothing, the mapped box would be unmapped and
+    // mapped again, and window managers under load have lost it so.
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
-        keepOnAScreenOfNothing();
+        if (onAScreenOfNothing())
+            fitContents();
     }
     bool event(QEvent *event) override
     {
-        const bool handled = QMessageBox::event(event);
-        if (event->type() == QEvent::LayoutRequest)
-            keepOnAScreenOfNothing();
+        if (event->type() != QEvent::LayoutRequest || !onAScreenOfNothing())
+            return QMessageBox::event(event);
+        const bool handled = QDialog::event(event);
+        fitContents();
         return handled;
     }
 
 private:
-    void keepOnAScreenOfNothing()
+    bool onAScreenOfNothing() const { return screen()->availableGeometry().isEmpty(); }
+    void fitContents()
     {
-        if (!screen()->availableGeometry().isEmpty())
-            return;
         if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
             label->setWordWrap(false);
         setFixedSize(layout()->totalSizeHint());

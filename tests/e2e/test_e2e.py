@@ -431,8 +431,7 @@ class NoActiveOutput(unittest.TestCase):
         for title, press in ((INCOMPLETE_TITLE, diagnose), (FAREWELL_TITLE, leave)):
             def opened():
                 # Pressed again only while the program shows no box: a
-                # loaded machine can lose a click or key, and the Esc sent
-                # as the last box closes.
+                # loaded machine can lose a click or a key.
                 if not showing(title):
                     press()
                 try:
