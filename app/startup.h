@@ -43,7 +43,9 @@ void platformMessage(QtMsgType type, const QMessageLogContext &context, const QS
 // QT_SCREEN_SCALE_FACTORS) is a scale the window can be shown at: a number
 // from MinimumScale to MaximumScale. Qt takes any number, and a negative one
 // crashes it, zero or a tiny one leaves it idle with no window.
-inline constexpr double MinimumScale = 0.5; // below, the texts are a few pixels high
+// Below 1, Qt shrinks the window but lays its controls out at their full
+// size, so most of them are cut off or drawn blank.
+inline constexpr double MinimumScale = 1;
 inline constexpr double MaximumScale = 5;   // Windows' largest setting, 500 %
 bool isUsableScale(std::string_view value);
 

@@ -323,9 +323,8 @@ void StartupTest::scaleFactors_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<bool>("usable");
-    QTest::newRow("one") << "1"_ba << true;
+    QTest::newRow("one, the smallest") << "1"_ba << true;
     QTest::newRow("fractional") << "1.25"_ba << true;
-    QTest::newRow("smallest") << "0.5"_ba << true;
     QTest::newRow("largest") << "5"_ba << true;
     QTest::newRow("as Qt reads it: spaces, a sign") << " +2 "_ba << true;
     QTest::newRow("exponent") << "2e0"_ba << true;
@@ -334,7 +333,8 @@ void StartupTest::scaleFactors_data()
     QTest::newRow("not a number") << "nan"_ba << false;
     QTest::newRow("infinite") << "inf"_ba << false;
     QTest::newRow("tiny") << "1e-9"_ba << false;
-    QTest::newRow("just below") << "0.49"_ba << false;
+    QTest::newRow("just below") << "0.99"_ba << false;
+    QTest::newRow("a shrinking one") << "0.75"_ba << false;
     QTest::newRow("just above") << "5.01"_ba << false;
     QTest::newRow("huge") << "1e300"_ba << false;
     QTest::newRow("beyond double") << "1e400"_ba << false;
@@ -357,6 +357,7 @@ void StartupTest::screenScaleFactors_data()
     QTest::addColumn<bool>("usable");
     QTest::newRow("by order") << "2;1.5"_ba << true;
     QTest::newRow("by name") << "HDMI-1=2;eDP-1=1.5"_ba << true;
+    QTest::newRow("one screen shrunk") << "2;0.75"_ba << false;
     QTest::newRow("a trailing semicolon") << "2;"_ba << true;
     QTest::newRow("one bad by order") << "2;0"_ba << false;
     QTest::newRow("one bad by name") << "HDMI-1=2;eDP-1=-1"_ba << false;

@@ -120,14 +120,16 @@ class CommandLine(unittest.TestCase):
 class UnusableScaleFactor(unittest.TestCase):
     def test_refused_and_the_window_shown_at_the_desktops_scale(self):
         # Under a window manager: a negative factor crashed Qt there, zero or
-        # a tiny one left it idle with no window.
+        # a tiny one left it idle with no window, and one below 1 drew the
+        # controls at full size in a shrunk window, cut off.
         x = XServer()
         self.addCleanup(x.stop)
         manager = WindowManager(x)
         self.addCleanup(manager.stop)
         cases = [('QT_SCALE_FACTOR', '-1'), ('QT_SCALE_FACTOR', '0'),
                  ('QT_SCALE_FACTOR', 'nan'), ('QT_SCALE_FACTOR', 'inf'),
-                 ('QT_SCALE_FACTOR', '1e-9'), ('QT_SCALE_FACTOR', '1000'),
+                 ('QT_SCALE_FACTOR', '1e-9'), ('QT_SCALE_FACTOR', '0.75'),
+                 ('QT_SCALE_FACTOR', '1000'),
                  ('QT_SCALE_FACTOR', 'two'), ('QT_SCREEN_SCALE_FACTORS', 'screen=-1'),
                  ('QT_SCREEN_SCALE_FACTORS', '1;0')]
         def shown(env):
@@ -142,7 +144,7 @@ class UnusableScaleFactor(unittest.TestCase):
                 size, said = shown({name: value})
                 self.assertEqual(size, MAIN_SIZE)
                 self.assertIn(f'tirvalo: ignoring {name}="{value}": a scale factor must be a '
-                              f'number from 0.5 to 5. The window follows the desktop\'s own '
+                              f'number from 1 to 5. The window follows the desktop\'s own '
                               f'scale.\n', said)
         # A factor in range is the person's to choose, and taken as it is.
         size, said = shown({'QT_SCALE_FACTOR': '1.5'})
