@@ -46,7 +46,7 @@ void platformMessage(QtMsgType type, const QMessageLogContext &context, const QS
 // Below 1, Qt shrinks the window but lays its controls out at their full
 // size, so most of them are cut off or drawn blank.
 inline constexpr double MinimumScale = 1;
-inline constexpr double MaximumScale = 5;   // Windows' largest setting, 500 %
+inline constexpr double MaximumScale = 5; // Windows' largest setting, 500 %
 bool isUsableScale(std::string_view value);
 
 // Whether every screen's factor in a QT_SCREEN_SCALE_FACTORS list ("2;1.5"
