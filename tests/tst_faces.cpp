@@ -46,6 +46,10 @@ private slots:
     void renamedFaceDrawsAsItsFile();
     void brokenFilesAreRefused_data();
     void brokenFilesAreRefused();
+    void characterMapIsTheFiles_data() { renamedFaceDrawsAsItsFile_data(); }
+    void characterMapIsTheFiles();
+    void brokenMapsGiveNothing_data();
+    void brokenMapsGiveNothing();
     void standInsAreNarrowedToTheFacesWidth_data();
     void standInsAreNarrowedToTheFacesWidth();
     void pixelSizesAreQtsOwn_data();
@@ -81,7 +85,7 @@ void FacesTest::missingFilesAreNamed()
     toolkit::loadFaces(toolkit::fontFolder());
     QVERIFY(toolkit::missingFaces().isEmpty());
     QCOMPARE(toolkit::makeFont(toolkit::DialogFont).families(),
-             QStringList({u"Tirvalo Noto Sans Arabic"_s, u"Tirvalo DejaVu Sans Condensed"_s}));
+             QStringList({u"Tirvalo Noto Sans Arabic"_s}));
 }
 
 void FacesTest::renamedFaceDrawsAsItsFile_data()
@@ -154,6 +158,57 @@ void FacesTest::brokenFilesAreRefused()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY(toolkit::renamedFace(bytes, u"Tirvalo Test Face"_s).isEmpty());
+}
+
+void FacesTest::characterMapIsTheFiles()
+{
+    // What decides the face of each character, against FreeType's reading
+    // of the same file, over every plane these files reach.
+    QFETCH(QString, file);
+    const QByteArray bytes = contents(toolkit::fontFolder() + file);
+    const toolkit::CharacterMap map = toolkit::characterMap(bytes);
+    const QRawFont raw(bytes, 12);
+    QVERIFY(raw.isValid());
+    QVERIFY(!map.isEmpty());
+    QStringList differ;
+    for (char32_t c = 0; c < 0x30000 && differ.size() < 10; ++c) {
+        // Qt gives a tab the space's glyph; no text here has one.
+        if (c != u'\t' && map.has(c) != raw.supportsCharacter(uint(c)))
+            differ << QString::number(uint(c), 16);
+    }
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join(u' ')));
+}
+
+void FacesTest::brokenMapsGiveNothing_data()
+{
+    const QByteArray font = contents(toolkit::fontFolder() + NotoRegular);
+    qsizetype entry = 12;
+    while (entry + 16 <= font.size() && font.mid(entry, 4) != "cmap")
+        entry += 16;
+    QVERIFY2(entry + 16 <= font.size(), qPrintable(u"no cmap table in "_s + NotoRegular));
+    const quint32 table = qFromBigEndian<quint32>(font.constData() + entry + 8);
+    const auto withField = [&font](qsizetype at, quint32 value) {
+        QByteArray bytes = font;
+        qToBigEndian(value, bytes.data() + at);
+        return bytes;
+    };
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("a map past the end") << withField(entry + 8, quint32(font.size()));
+    QTest::newRow("cut inside the map") << font.left(table + 40);
+    QTest::newRow("every subtable past the end") << [&] {
+        QByteArray bytes = font;
+        const quint16 subtables = qFromBigEndian<quint16>(font.constData() + table + 2);
+        for (quint16 i = 0; i < subtables; ++i)
+            qToBigEndian(quint32(font.size()), bytes.data() + table + 8 + 8 * i);
+        return bytes;
+    }();
+}
+
+void FacesTest::brokenMapsGiveNothing()
+{
+    // Outside input: read within the file, and nothing made up.
+    QFETCH(QByteArray, bytes);
+    QVERIFY(toolkit::characterMap(bytes).isEmpty());
 }
 
 void FacesTest::standInsAreNarrowedToTheFacesWidth_data()

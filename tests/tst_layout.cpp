@@ -50,15 +50,15 @@ void LayoutTest::controlsMatchTheLayoutTable_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QColor>("colour"); // background for buttons, text for labels
     QTest::addColumn<Qt::LayoutDirection>("direction");
-    // The faces it is drawn from: Arabic, then Latin and signs.
+    // The Arabic face it is drawn from, alone: what that lacks is given the
+    // Latin face run by run, never found through a chain.
     QTest::addColumn<QStringList>("families");
     QTest::addColumn<double>("points");
     QTest::addColumn<bool>("bold");
 
     const Qt::LayoutDirection rtl = Qt::RightToLeft, ltr = Qt::LeftToRight;
-    const QString latin = u"Tirvalo DejaVu Sans Condensed"_s;
-    const QStringList dialog{u"Tirvalo Noto Sans Arabic"_s, latin};
-    const QStringList dialogBold{u"Tirvalo Noto Kufi Arabic"_s, latin};
+    const QStringList dialog{u"Tirvalo Noto Sans Arabic"_s};
+    const QStringList dialogBold{u"Tirvalo Noto Kufi Arabic"_s};
     const QStringList simplified = dialog;
     QTest::newRow("Command2") << u"Command2"_s << twips(600, 480, 975, 495) << u"المصدر"_s
                               << QColor(0xC0FFC0) << rtl << dialog << 8.0 << false;

@@ -9,11 +9,15 @@
 #include "toolkit.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QTest>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -157,8 +161,8 @@ class TextsTest : public QObject {
 private slots:
     void initTestCase() { toolkit::setUpApplication(forms::TextLanguage); }
 
-    void everyLetterHasAGlyph_data() { marksStandApart_data(); }
-    void everyLetterHasAGlyph();
+    void everyCharacterIsInTheFaceThatDrawsIt_data() { marksStandApart_data(); }
+    void everyCharacterIsInTheFaceThatDrawsIt();
     void marksStandApart_data();
     void marksStandApart();
     void theMarkTestSeesALostMark_data();
@@ -178,27 +182,38 @@ void TextsTest::marksStandApart_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QFont>("font");
+    // Whether the control draws it run by run (toolkit::faceRuns), or, as
+    // Qt's own labels and the options' shared captions, all in its font.
+    QTest::addColumn<bool>("byRuns");
     // Each text in the font of the control that shows it.
     Form1 window;
-    QTest::newRow("instructions") << window.Label3->text() << window.Label3->font();
-    QTest::newRow("note") << window.Label4->text() << window.Label4->font();
+    QTest::newRow("instructions") << window.Label3->text() << window.Label3->font() << true;
+    QTest::newRow("note") << window.Label4->text() << window.Label4->font() << true;
     for (int i = 0; i < tirvalo::ItemCount; ++i) {
-        QTest::addRow("item %d", i) << window.Frame1(i)->title() << window.Frame1(i)->font();
+        QTest::addRow("item %d", i)
+            << window.Frame1(i)->title() << window.Frame1(i)->font() << true;
     }
     for (int j = 0; j < tirvalo::OptionsPerItem; ++j) {
-        QTest::addRow("option %d", j) << window.Option0(j)->text() << window.Option0(j)->font();
+        QTest::addRow("option %d", j)
+            << window.Option0(j)->text() << window.Option0(j)->font() << false;
     }
     for (std::size_t v = 0; v < tirvalo::Verdicts.size(); ++v) {
-        QTest::addRow("verdict %zu", v) << text(tirvalo::Verdicts[v]) << window.Label2->font();
+        QTest::addRow("verdict %zu", v)
+            << text(tirvalo::Verdicts[v]) << window.Label2->font() << true;
     }
-    // The boxes' labels take the application's font.
+    for (const auto *button : {window.Command1, window.Command2, window.Command3})
+        QTest::addRow("button %s", qPrintable(button->text()))
+            << button->text() << button->font() << true;
+    // The boxes' labels take the application's font, chained where the
+    // text needs it.
     const QFont box = QApplication::font("QLabel");
-    QTest::newRow("incomplete box")
-        << text(tirvalo::IncompleteText) + text(tirvalo::IncompleteItemText) << box;
-    QTest::newRow("farewell box") << text(forms::form1::FarewellText) << box;
+    const QString incomplete = QString::fromStdString(tirvalo::incompleteMessage(19));
+    QTest::newRow("incomplete box") << incomplete << toolkit::chainedFor(incomplete, box) << false;
+    const QString farewell = text(forms::form1::FarewellText);
+    QTest::newRow("farewell box") << farewell << toolkit::chainedFor(farewell, box) << false;
     Form2 credits(&window);
-    QTest::newRow("credits") << credits.Label1->text() + u' ' + credits.Label2->text()
-                             << credits.Label2->font();
+    QTest::newRow("credits title") << credits.Label1->text() << credits.Label1->font() << true;
+    QTest::newRow("credits") << credits.Label2->text() << credits.Label2->font() << true;
 }
 
 void TextsTest::marksStandApart()
@@ -209,18 +224,66 @@ void TextsTest::marksStandApart()
     QVERIFY2(lost.isEmpty(), qPrintable(QFontInfo(font).family() + u": "_s + lost.join(u' ')));
 }
 
-void TextsTest::everyLetterHasAGlyph()
+namespace {
+
+// The file of the program's faces that `family` in `font`'s weight is drawn
+// from, empty for any other family.
+QString faceFile(const QString &family, const QFont &font)
 {
-    // Drawn by the control's font or one it falls back on, never as a box.
+    for (const toolkit::FaceFamily *faces : toolkit::FaceFamilies) {
+        if (family == QString::fromUtf8(faces->name)) {
+            const char *file = font.bold() ? faces->bold : faces->regular;
+            return file ? toolkit::fontFolder() + QString::fromUtf8(file) : QString();
+        }
+    }
+    return {};
+}
+
+// The file as FreeType reads it, not as the program reads its map.
+const QRawFont &rawFont(const QString &file)
+{
+    static QHash<QString, QRawFont> fonts;
+    auto found = fonts.find(file);
+    if (found == fonts.end()) {
+        QFile in(file);
+        found = fonts.insert(file, in.open(QIODevice::ReadOnly) ? QRawFont(in.readAll(), 12)
+                                                                : QRawFont());
+    }
+    return *found;
+}
+
+} // namespace
+
+void TextsTest::everyCharacterIsInTheFaceThatDrawsIt()
+{
+    // Every character, spaces too, in a face that has it: Qt then never
+    // looks for it among the desktop's fonts (a sort of every installed
+    // face, and a face the layout was not measured with), nor draws a box.
     QFETCH(QString, text);
     QFETCH(QFont, font);
-    const QFontMetricsF metrics(font);
-    QString missing;
-    for (const QChar c : text) {
-        if (!c.isSpace() && !metrics.inFont(c))
-            missing += c;
+    QFETCH(bool, byRuns);
+    QVERIFY(!text.isEmpty());
+    const QList<QTextLayout::FormatRange> runs =
+        byRuns ? toolkit::faceRuns(text, font) : QList<QTextLayout::FormatRange>();
+    QStringList missing;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto run = std::find_if(runs.begin(), runs.end(), [i](const auto &run) {
+            return i >= run.start && i < run.start + run.length;
+        });
+        // Drawn by the first family of the font's own that has it, as Qt
+        // falls back along a chain before it looks further.
+        const QFont drawing = run == runs.end() ? font : run->format.font();
+        const QStringList families = drawing.families();
+        const bool found =
+            std::any_of(families.begin(), families.end(), [&](const QString &family) {
+                const QString file = faceFile(family, drawing);
+                return !file.isEmpty() && rawFont(file).supportsCharacter(text[i]);
+            });
+        if (!found)
+            missing << u"U+%1 in %2"_s.arg(uint(text[i].unicode()), 4, 16, QChar(u'0'))
+                           .arg(families.join(u", "_s));
     }
-    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", "_s)));
 }
 
 void TextsTest::theMarkTestSeesALostMark_data()

@@ -3,6 +3,8 @@
 #include "appearance.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -10,6 +12,7 @@
 #include <QHash>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextCharFormat>
 
 namespace toolkit {
 
@@ -34,10 +37,12 @@ const QStringList &installedFamilies()
 }
 
 // The designed family of every font makeFont gave, by its design key, and
-// its size in pixels.
+// its size in pixels; for one drawn from the faces, the same font in the
+// Latin face, for what its Arabic face lacks.
 struct Designed {
     const FontFamilies *families;
     int pixelSize;
+    std::optional<QFont> latin;
 };
 QHash<QString, Designed> &designedLines()
 {
@@ -56,8 +61,11 @@ bool drawnFromFaces(const FontDesign &design)
 QStringList familiesFor(const FontDesign &design, bool fromFaces)
 {
     const FontFamilies &chain = *design.families;
+    // The Arabic face alone, no chain: Qt sorts every installed face to
+    // make a fallback list for a font with a second family, and the
+    // characters it lacks are given the Latin face by faceRuns().
     if (fromFaces)
-        return {QString::fromUtf8(chain.faces->name), QString::fromUtf8(LatinFaces.name)};
+        return {QString::fromUtf8(chain.faces->name)};
     // Only the installed ones: Qt looks up fallbacks for the first family it
     // is given, and for a family that is not there that is a dear
     // fontconfig query that ends at the stand-in all the same.
@@ -104,8 +112,77 @@ QFont makeFont(const FontDesign &design)
         if (!fromFaces)
             narrowToTheFaces(f, chain.sampleEms[design.bold], pixelSize);
     }
-    designedLines().insert(designKey(f), {&chain, pixelSize});
+    std::optional<QFont> latin;
+    if (fromFaces) {
+        latin = f;
+        latin->setFamilies({QString::fromUtf8(LatinFaces.name)});
+    }
+    designedLines().insert(designKey(f), {&chain, pixelSize, latin});
     return f;
+}
+
+namespace {
+
+// The font of the face that draws `c` in `designed`, if not its Arabic face.
+const QFont *latinFor(const Designed &designed, bool bold, char32_t c)
+{
+    if (!designed.latin || faceHas(*designed.families->faces, bold, c) ||
+        !faceHas(LatinFaces, bold, c))
+        return nullptr;
+    return &*designed.latin;
+}
+
+} // namespace
+
+QFont fontDrawing(char32_t c, const QFont &font)
+{
+    const auto designed = designedLines().constFind(designKey(font));
+    if (designed == designedLines().cend())
+        return font;
+    const QFont *latin = latinFor(*designed, font.bold(), c);
+    return latin ? *latin : font;
+}
+
+QFont chainedFor(const QString &text, const QFont &font)
+{
+    const auto designed = designedLines().constFind(designKey(font));
+    if (designed == designedLines().cend() || !designed->latin || faceRuns(text, font).isEmpty())
+        return font;
+    QFont chained = font;
+    chained.setFamilies(font.families() + designed->latin->families());
+    return chained;
+}
+
+QList<QTextLayout::FormatRange> faceRuns(const QString &text, const QFont &font)
+{
+    QList<QTextLayout::FormatRange> runs;
+    const auto designed = designedLines().constFind(designKey(font));
+    if (designed == designedLines().cend() || !designed->latin)
+        return runs;
+    const auto inLatin = [&](char32_t c) { return latinFor(*designed, font.bold(), c); };
+    QTextCharFormat latin;
+    latin.setFont(*designed->latin);
+    // The character at UTF-16 position `at`, and how many positions it takes.
+    const auto at = [&text](qsizetype i) -> std::pair<char32_t, qsizetype> {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            return {QChar::surrogateToUcs4(text[i], text[i + 1]), 2};
+        return {text[i].unicode(), 1};
+    };
+    for (qsizetype i = 0; i < text.size();) {
+        if (const auto [c, size] = at(i); !inLatin(c)) {
+            i += size;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < text.size()) {
+            const auto [c, size] = at(i);
+            if (!inLatin(c))
+                break;
+            i += size;
+        }
+        runs.append({int(start), int(i - start), latin});
+    }
+    return runs;
 }
 
 int pixelSizeOf(double points)

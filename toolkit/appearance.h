@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QTextLayout>
 
 #include <array>
 #include <cstdint>
@@ -127,6 +128,18 @@ int pixelSizeOf(double points);
 // What tells apart the fonts makeFont gives: every family of the chain, the
 // size, weight and stretch, and the hinting.
 QString designKey(const QFont &font);
+// The runs of `text` that the Arabic face of `font` has no glyph for and the
+// Latin face has, each formatted to be drawn from the Latin face; none for a
+// font of stand-ins. Every text laid out is given its runs, so that no
+// character is ever looked for among the desktop's fonts.
+QList<QTextLayout::FormatRange> faceRuns(const QString &text, const QFont &font);
+// For a text that Qt's own controls draw in one font (a message box's):
+// `font`, with the Latin face chained after its Arabic face where the text
+// has characters only that has. Qt then sorts the desktop's fonts once, for
+// the chain, as the control first lays its text out.
+QFont chainedFor(const QString &text, const QFont &font);
+// `font`, or the font of its Latin face where that draws `c`.
+QFont fontDrawing(char32_t c, const QFont &font);
 
 // Where a line of text in `font` has its baseline below the line's top, and
 // how far apart its lines are, in pixels: the designed family's, for a font

@@ -89,6 +89,7 @@ QTextLine CommandButton::captionLine()
         option.setTextDirection(layoutDirection());
         option.setFlags(QTextOption::IncludeTrailingSpaces);
         caption_.setTextOption(option);
+        caption_.setFormats(faceRuns(text(), font()));
         caption_.setCacheEnabled(true);
         caption_.beginLayout();
         QTextLine line = caption_.createLine();

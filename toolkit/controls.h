@@ -46,9 +46,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The caption as one line at its natural width, at (0, 0): laid out
+    // once, not on every repaint.
+    QTextLine captionLine() const;
     qreal captionWidth() const;
     QPointF captionOrigin() const;
-    mutable QStaticText caption_; // laid out once, not on every repaint
+    mutable std::unique_ptr<QTextLayout> caption_;
 };
 
 // A radio button grouped with the other options of its parent. It raises

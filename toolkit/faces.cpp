@@ -5,9 +5,11 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QHash>
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -29,6 +31,13 @@ QList<MissingFace> &missing()
 {
     static QList<MissingFace> faces;
     return faces;
+}
+
+// What each loaded file has a glyph for, by its file name.
+QHash<QString, CharacterMap> &characterMaps()
+{
+    static QHash<QString, CharacterMap> maps;
+    return maps;
 }
 
 // Big-endian reads that stay inside the file: its tables and offsets are
@@ -172,7 +181,111 @@ void keepOwnHinting(std::span<const FaceFamily *const> families)
 #endif
 }
 
+// The characters of a format 4 subtable (the basic plane) at `at` that map
+// to a glyph.
+CharacterMap basicPlane(const Reader &in, qint64 at)
+{
+    CharacterMap map;
+    const auto doubled = in.u16(at + 6);
+    if (!doubled)
+        return map;
+    const qint64 segments = *doubled / 2;
+    const qint64 ends = at + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments,
+                 rangeOffsets = deltas + 2 * segments;
+    for (qint64 i = 0; i < segments; ++i) {
+        const auto end = in.u16(ends + 2 * i), start = in.u16(starts + 2 * i),
+                   delta = in.u16(deltas + 2 * i), rangeOffset = in.u16(rangeOffsets + 2 * i);
+        if (!end || !start || !delta || !rangeOffset || *start > *end)
+            return {};
+        for (quint32 c = *start; c <= *end && c != 0xFFFF; ++c) {
+            quint16 glyph = 0;
+            if (*rangeOffset == 0) {
+                glyph = quint16(c + *delta);
+            } else {
+                const auto index = in.u16(rangeOffsets + 2 * i + *rangeOffset + 2 * (c - *start));
+                if (index && *index)
+                    glyph = quint16(*index + *delta);
+            }
+            if (glyph)
+                map.add(c, c);
+        }
+    }
+    return map;
+}
+
+// The characters of a format 12 subtable (every plane) at `at`.
+CharacterMap everyPlane(const Reader &in, qint64 at)
+{
+    CharacterMap map;
+    const auto groups = in.u32(at + 12);
+    if (!groups || !in.has(at + 16, qint64(*groups) * 12))
+        return map;
+    for (qint64 i = 0; i < *groups; ++i) {
+        const qint64 group = at + 16 + 12 * i;
+        const quint32 first = *in.u32(group), last = *in.u32(group + 4), glyph = *in.u32(group + 8);
+        if (first > last || last > 0x10FFFF)
+            return {};
+        // Glyph 0 is the missing glyph.
+        map.add(glyph == 0 ? first + 1 : first, last);
+    }
+    return map;
+}
+
 } // namespace
+
+void CharacterMap::add(char32_t first, char32_t last)
+{
+    if (first > last)
+        return;
+    if (!ranges.empty() && ranges.back().second + 1 >= first) {
+        ranges.back().second = std::max(ranges.back().second, last);
+        return;
+    }
+    ranges.emplace_back(first, last);
+}
+
+bool CharacterMap::has(char32_t c) const
+{
+    const auto after =
+        std::upper_bound(ranges.begin(), ranges.end(), c,
+                         [](char32_t c, const auto &range) { return c < range.first; });
+    return after != ranges.begin() && c <= std::prev(after)->second;
+}
+
+CharacterMap characterMap(const QByteArray &sfnt)
+{
+    const Reader in(sfnt);
+    const auto tables = in.u16(4);
+    qint64 table = -1;
+    for (int i = 0; tables && i < *tables; ++i) {
+        if (in.u32(12 + 16 * i) == tag("cmap"))
+            table = *in.u32(12 + 16 * i + 8);
+    }
+    if (table < 0)
+        return {};
+    const auto subtables = in.u16(table + 2);
+    if (!subtables)
+        return {};
+    // Windows' full Unicode map where there is one, else its basic plane.
+    qint64 basic = -1, every = -1;
+    for (int i = 0; i < *subtables; ++i) {
+        const qint64 record = table + 4 + 8 * i;
+        const auto platform = in.u16(record), encoding = in.u16(record + 2);
+        const auto offset = in.u32(record + 4);
+        if (!platform || !encoding || !offset)
+            return {};
+        const auto format = in.u16(table + *offset);
+        if (*platform == 3 && *encoding == 10 && format == 12)
+            every = table + *offset;
+        else if (*platform == 3 && *encoding == 1 && format == 4)
+            basic = table + *offset;
+    }
+    if (every >= 0)
+        return everyPlane(in, every);
+    if (basic >= 0)
+        return basicPlane(in, basic);
+    return {};
+}
 
 QString fontFolder()
 {
@@ -230,10 +343,12 @@ void loadFaces(const QString &folder, std::span<const FaceFamily *const> familie
             const QByteArray face = in.open(QIODevice::ReadOnly)
                                         ? renamedFace(in.readAll(), QString::fromUtf8(family->name))
                                         : QByteArray();
-            if (face.isEmpty() || QFontDatabase::addApplicationFontFromData(face) < 0)
+            if (face.isEmpty() || QFontDatabase::addApplicationFontFromData(face) < 0) {
                 missing().append({path, QString::fromUtf8(family->package)});
-            else
+            } else {
                 loadedFiles().insert(QString::fromUtf8(file));
+                characterMaps().insert(QString::fromUtf8(file), characterMap(face));
+            }
         }
     }
     keepOwnHinting(families);
@@ -243,6 +358,15 @@ bool isLoaded(const FaceFamily &family, bool bold)
 {
     const char *file = bold ? family.bold : family.regular;
     return file && loadedFiles().contains(QString::fromUtf8(file));
+}
+
+bool faceHas(const FaceFamily &family, bool bold, char32_t c)
+{
+    const char *file = bold ? family.bold : family.regular;
+    if (!file)
+        return false;
+    const auto map = characterMaps().constFind(QString::fromUtf8(file));
+    return map != characterMaps().cend() && map->has(c);
 }
 
 const QList<MissingFace> &missingFaces()

@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace toolkit {
 
@@ -44,6 +46,9 @@ void loadFaces(const QString &folder, std::span<const FaceFamily *const> familie
 // Whether the family's file of that weight is loaded.
 bool isLoaded(const FaceFamily &family, bool bold);
 
+// Whether the loaded file of that weight has a glyph for `c`.
+bool faceHas(const FaceFamily &family, bool bold, char32_t c);
+
 struct MissingFace {
     QString file, package;
 };
@@ -53,5 +58,18 @@ const QList<MissingFace> &missingFaces();
 // family from replaced by `family`, its style kept; the glyphs untouched.
 // Empty where the file is not a font this can read.
 QByteArray renamedFace(const QByteArray &sfnt, const QString &family);
+
+// The characters a font file has glyphs for, read from its character map.
+class CharacterMap {
+public:
+    void add(char32_t first, char32_t last);
+    bool has(char32_t c) const;
+    bool isEmpty() const { return ranges.empty(); }
+
+private:
+    std::vector<std::pair<char32_t, char32_t>> ranges; // sorted, apart
+};
+// Empty where `sfnt` has no Windows Unicode map this can read.
+CharacterMap characterMap(const QByteArray &sfnt);
 
 } // namespace toolkit

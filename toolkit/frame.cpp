@@ -50,10 +50,32 @@ QRect Frame::captionBand() const
     return caption;
 }
 
+QTextLine Frame::captionLine() const
+{
+    if (!caption_ || caption_->text() != title() || !(caption_->font() == font())) {
+        caption_ = std::make_unique<QTextLayout>(title(), font());
+        caption_->setCacheEnabled(true);
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(layoutDirection());
+        caption_->setTextOption(option);
+        caption_->setFormats(faceRuns(title(), font()));
+        caption_->beginLayout();
+        QTextLine line = caption_->createLine();
+        if (line.isValid()) {
+            line.setLineWidth(0x01000000);
+            line.setLineWidth(line.naturalTextWidth());
+            line.setPosition({0, 0});
+        }
+        caption_->endLayout();
+    }
+    return caption_->lineCount() ? caption_->lineAt(0) : QTextLine();
+}
+
 qreal Frame::captionWidth() const
 {
-    layOut(caption_, title(), font());
-    return caption_.size().width();
+    const QTextLine line = captionLine();
+    return line.isValid() ? line.naturalTextWidth() : 0;
 }
 
 QPointF Frame::captionOrigin() const
@@ -75,6 +97,7 @@ void Frame::layOutCaption(QTextLayout &layout) const
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(layoutDirection());
     layout.setTextOption(option);
+    layout.setFormats(faceRuns(layout.text(), font()));
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid()) {
@@ -99,7 +122,8 @@ void Frame::paintEvent(QPaintEvent *)
     painter.setPen(palette().color(QPalette::WindowText));
     // Only the sides clip: marks and dots may reach past the band.
     painter.setClipRect(QRect(caption.left(), 0, caption.width(), height()));
-    painter.drawStaticText(captionOrigin(), caption_);
+    if (const QTextLine line = captionLine(); line.isValid())
+        line.draw(&painter, captionOrigin());
 }
 
 } // namespace toolkit

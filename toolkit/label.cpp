@@ -67,12 +67,14 @@ void Label::setCaption(const QString &caption)
 void Label::layOutCaption(QTextLayout &layout) const
 {
     // QLabel's own indent: half an x from the aligned edge of a framed label.
-    const int indent = frameWidth() > 0 ? fontMetrics().horizontalAdvance(u'x') / 2 : 0;
+    const int indent =
+        frameWidth() > 0 ? QFontMetrics(fontDrawing(U'x', font())).horizontalAdvance(u'x') / 2 : 0;
     const QRect area = contentsRect();
     QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
     option.setWrapMode(QTextOption::WordWrap);
     option.setTextDirection(layoutDirection());
     layout.setTextOption(option);
+    layout.setFormats(faceRuns(layout.text(), font()));
     const TextLine designed = designedLine(font());
     QList<QTextLine> lines;
     layout.beginLayout();

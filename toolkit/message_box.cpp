@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "message_box.h"
 
+#include "appearance.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -94,6 +96,7 @@ void messageBox(QWidget *owner, const QString &text, tirvalo::MessageStyle style
         const Qt::Alignment side =
             hasStyle(style, MessageStyle::Right) ? Qt::AlignRight : Qt::AlignLeft;
         label->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
+        label->setFont(chainedFor(text, label->font()));
     } else {
         // Qt names the text label of its message boxes; should a new Qt
         // not, the text keeps Qt's alignment, and that must not go unseen.
