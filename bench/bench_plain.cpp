@@ -25,6 +25,17 @@ namespace {
 
 using namespace toolkit;
 
+// The program's faces, named as a plain Qt program names a fallback: the
+// Latin face chained after the Arabic one, for what that lacks.
+QFont plainFont(const FontDesign &design)
+{
+    QFont font = makeFont(design);
+    const QString latin = QString::fromUtf8(LatinFaces.name);
+    if (!font.families().contains(latin))
+        font.setFamilies(font.families() << latin);
+    return font;
+}
+
 void paintIn(QWidget *widget, Rgb face, bool fill = true)
 {
     QPalette palette = widget->palette();
@@ -55,7 +66,7 @@ QLabel *label(QWidget *window, const LabelRow &row)
     l->setGeometry(toPixels(row.where));
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    l->setFont(makeFont(*row.font));
+    l->setFont(plainFont(*row.font));
     if (row.text)
         writeIn(l, *row.text);
     if (row.border == Border::FlatSingle)
@@ -71,7 +82,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     toolkit::loadFaces(toolkit::fontFolder()); // the faces the program draws with
-    QApplication::setFont(makeFont(DialogFont));
+    QApplication::setFont(plainFont(DialogFont));
     QWidget window(nullptr, bench::MainWindowFlags);
     window.setWindowTitle(u"Tirvalo"_s);
     window.resize(bench::MainWindowSize);

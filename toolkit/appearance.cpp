@@ -134,6 +134,25 @@ const QFont *latinFor(const Designed &designed, bool bold, char32_t c)
 
 } // namespace
 
+qreal ascentOf(const QFont &font)
+{
+    const auto designed = designedLines().constFind(designKey(font));
+    if (designed == designedLines().cend() || !designed->latin)
+        return QFontMetricsF(font).ascent();
+    // An alef laid out: the engine that draws Arabic answers.
+    static QHash<QString, qreal> ascents;
+    auto found = ascents.constFind(designKey(font));
+    if (found == ascents.cend()) {
+        QTextLayout alef(QStringLiteral("\u0627"), font);
+        alef.beginLayout();
+        QTextLine line = alef.createLine();
+        line.setLineWidth(0x01000000);
+        alef.endLayout();
+        found = ascents.insert(designKey(font), line.ascent());
+    }
+    return *found;
+}
+
 QFont fontDrawing(char32_t c, const QFont &font)
 {
     const auto designed = designedLines().constFind(designKey(font));

@@ -138,6 +138,10 @@ QList<QTextLayout::FormatRange> faceRuns(const QString &text, const QFont &font)
 // has characters only that has. Qt then sorts the desktop's fonts once, for
 // the chain, as the control first lays its text out.
 QFont chainedFor(const QString &text, const QFont &font);
+// The ascent of `font` where it draws Arabic. QFontMetrics asks the engine
+// for Latin script, and Qt sets up a second engine of an Arabic face for
+// that (its file has no Latin letters), which nothing draws with.
+qreal ascentOf(const QFont &font);
 // `font`, or the font of its Latin face where that draws `c`.
 QFont fontDrawing(char32_t c, const QFont &font);
 

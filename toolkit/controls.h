@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStaticText>
 #include <QTextLayout>
 
 #include <memory>
@@ -28,6 +27,12 @@ class Frame : public QGroupBox {
     Q_OBJECT
 public:
     explicit Frame(QWidget *parent);
+
+    // The caption is the frame's own, not QGroupBox's: QGroupBox measures
+    // its title with QFontMetrics, in a second engine of the Arabic face
+    // that nothing draws with (see ascentOf()).
+    void setTitle(const QString &title);
+    QString title() const { return title_; }
 
     // The caption's one line laid out where it is drawn, in frame
     // coordinates; what it loses at a side is clipped away.
@@ -51,6 +56,7 @@ private:
     QTextLine captionLine() const;
     qreal captionWidth() const;
     QPointF captionOrigin() const;
+    QString title_;
     mutable std::unique_ptr<QTextLayout> caption_;
 };
 
@@ -85,7 +91,6 @@ protected:
 
 private:
     void tellChosen();
-    QStaticText caption_; // shared with every option of the same caption
     bool armed_ = false;
 };
 

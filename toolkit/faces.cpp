@@ -296,7 +296,7 @@ QString fontFolder()
 #endif
 }
 
-QByteArray renamedFace(const QByteArray &sfnt, const QString &family)
+QByteArray renamedFace(QByteArray sfnt, const QString &family)
 {
     const Reader in(sfnt);
     const auto version = in.u32(0);
@@ -320,7 +320,8 @@ QByteArray renamedFace(const QByteArray &sfnt, const QString &family)
 
     // The new table goes at the end, the old one stays where it was, unread.
     const QByteArray names = nameTable(family, style);
-    QByteArray renamed = sfnt;
+    // Grown in place, not copied: the files are large.
+    QByteArray renamed = std::move(sfnt);
     padToWords(renamed);
     const auto at = quint32(renamed.size());
     renamed += names;

@@ -57,7 +57,7 @@ const QList<MissingFace> &missingFaces();
 // `sfnt` (a TrueType or OpenType file) with the names a font system reads a
 // family from replaced by `family`, its style kept; the glyphs untouched.
 // Empty where the file is not a font this can read.
-QByteArray renamedFace(const QByteArray &sfnt, const QString &family);
+QByteArray renamedFace(QByteArray sfnt, const QString &family);
 
 // The characters a font file has glyphs for, read from its character map.
 class CharacterMap {

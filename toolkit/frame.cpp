@@ -16,6 +16,14 @@ Frame::Frame(QWidget *parent) : QGroupBox(parent)
     setMouseTracking(true);
 }
 
+void Frame::setTitle(const QString &title)
+{
+    if (title == title_)
+        return;
+    title_ = title;
+    update();
+}
+
 bool Frame::event(QEvent *event)
 {
     const bool handled = QGroupBox::event(event);
@@ -87,8 +95,7 @@ QPointF Frame::captionOrigin() const
         layoutDirection() == Qt::RightToLeft ? band.right() - captionWidth() - 1 : band.left() + 2;
     // Lowered as far as its marks need below the frame's top edge; the
     // etched line runs through the band as before.
-    return {left,
-            designedLine(font()).baseline - QFontMetricsF(font()).ascent() + roomForMarks(font())};
+    return {left, designedLine(font()).baseline - ascentOf(font()) + roomForMarks(font())};
 }
 
 void Frame::layOutCaption(QTextLayout &layout) const

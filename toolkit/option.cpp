@@ -79,8 +79,6 @@ void Option::paintEvent(QPaintEvent *)
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRect textArea = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
-    if (caption_.text() != option.text)
-        caption_ = sharedLayout(option.text, font());
     // The mark as classic Windows draws it, a white circle with a black dot,
     // drawn once per look and then copied: antialiased circles are the
     // dearest part of a repaint, and an answer repaints three options.
@@ -92,8 +90,9 @@ void Option::paintEvent(QPaintEvent *)
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     const TextLine designed = designedLine(font());
     const qreal top = textArea.top() + (textArea.height() - designed.pitch) / 2 +
-                      designed.baseline - QFontMetricsF(font()).ascent();
-    painter.drawStaticText(QPointF(textArea.left(), top), caption_);
+                      designed.baseline - ascentOf(font());
+    if (const QTextLine caption = sharedCaption(option.text, font()); caption.isValid())
+        caption.draw(&painter, QPointF(textArea.left(), top));
     // A middle-column "always" reaches past its frame, which cuts it off:
     // the mark goes round the part that shows, inside the frame's edge.
     const QRect inFrame(-pos(), parentWidget()->size());

@@ -5,34 +5,39 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <vector>
 
 namespace toolkit {
 
-// Shaping Arabic is the dearest part of a repaint: captions are laid out once
-// and again only when they change.
-void layOut(QStaticText &cache, const QString &caption, const QFont &font)
+QTextLine sharedCaption(const QString &caption, const QFont &font)
 {
-    if (cache.text() == caption)
-        return;
-    cache.setText(caption);
-    cache.setTextFormat(Qt::PlainText);
-    cache.prepare(QTransform(), font);
-}
-
-const QStaticText &sharedLayout(const QString &caption, const QFont &font)
-{
-    // Sixty options carry three captions in one font.
-    static QHash<QString, QStaticText> layouts;
-    const QString key = designKey(font) + QChar(0) + caption;
-    auto found = layouts.find(key);
-    if (found == layouts.end()) {
-        found = layouts.insert(key, QStaticText());
-        layOut(*found, caption, font);
+    // Sixty options carry three captions in one font: each is shaped once,
+    // the dearest part of a repaint. Kept to the end, never destroyed after
+    // the application's fonts.
+    static auto *layouts = new QHash<QString, QTextLayout *>;
+    QTextLayout *&layout = (*layouts)[designKey(font) + QChar(0) + caption];
+    if (!layout) {
+        layout = new QTextLayout(caption, font);
+        layout->setCacheEnabled(true);
+        // One line as wide as its text, in the direction its text reads.
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(Qt::LayoutDirectionAuto);
+        layout->setTextOption(option);
+        layout->setFormats(faceRuns(caption, font));
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        if (line.isValid()) {
+            line.setLineWidth(0x01000000);
+            line.setLineWidth(line.naturalTextWidth());
+            line.setPosition({0, 0});
+        }
+        layout->endLayout();
     }
-    return *found;
+    return layout->lineCount() ? layout->lineAt(0) : QTextLine();
 }
 
 const QPixmap &radioMark(QSize size, bool checked, bool enabled, QColor face, qreal ratio)

@@ -4,7 +4,7 @@
 
 #include <QColor>
 #include <QPixmap>
-#include <QStaticText>
+#include <QTextLine>
 
 class QPainter;
 class QRect;
@@ -12,10 +12,10 @@ class QWidget;
 
 namespace toolkit {
 
-// Lays `caption` out into `cache` unless it holds that caption already.
-void layOut(QStaticText &cache, const QString &caption, const QFont &font);
-// One layout for every control that shows the same caption in the same font.
-const QStaticText &sharedLayout(const QString &caption, const QFont &font);
+// `caption` laid out as one line at its natural width, at (0, 0), drawn
+// from its faces; one layout for every control that shows the same caption
+// in the same font.
+QTextLine sharedCaption(const QString &caption, const QFont &font);
 // The radio mark of an option on its face colour, drawn once for each look
 // and kept.
 const QPixmap &radioMark(QSize size, bool checked, bool enabled, QColor face, qreal ratio);
