@@ -5,6 +5,8 @@
 #include "credits.h"
 #include "form1_layout.h"
 
+#include <QIcon>
+#include <QImageReader>
 #include <QTimer>
 
 #include <map>
@@ -30,9 +32,14 @@ Form1::Form1(QWidget *parent)
     // Screen readers hear the title alone as the name, without the runs of
     // spaces the caption pads with.
     setAccessibleName(text(Title));
-    // PNGs, which Qt reads without loading an image plugin as it must for ICO.
-    QIcon icon(QStringLiteral(":/tirvalo-32.png"));
-    icon.addFile(QStringLiteral(":/tirvalo-16.png"));
+    // PNGs, read as PNG alone: Qt reads them without an image plugin, but
+    // loads every plugin to ask it when it has to find out what a file is.
+    QIcon icon;
+    for (const char *file : {":/tirvalo-32.png", ":/tirvalo-16.png"}) {
+        QImageReader reader(QString::fromLatin1(file), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     setWindowIcon(icon);
     setDirection(this, Direction::RightToLeft);
     resize(toPixels(ClientWidth), toPixels(ClientHeight));
