@@ -145,6 +145,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Not QLabel's: on taking the focus it sets up a text editor of the
+    // caption, for selecting it, and lays the caption out as a document
+    // again at every verdict. A caption here is read whole, not selected.
+    void focusInEvent(QFocusEvent *event) override { QWidget::focusInEvent(event); }
+    void focusOutEvent(QFocusEvent *event) override { QWidget::focusOutEvent(event); }
 
 private:
     // The caption laid out, kept with all its layout depends on. Shaping
