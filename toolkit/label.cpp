@@ -44,6 +44,11 @@ void Label::setCaption(const QString &caption)
     const QString before = text();
     if (before == caption)
         return;
+    // QLabel sets up a text editor of the caption of a label that takes
+    // the focus, anew at each change: the verdict is given its text while
+    // it takes no focus.
+    if (result_)
+        setFocusPolicy(Qt::NoFocus);
     setText(caption);
     if (!isHiddenFromAssistiveTechnology(this) && QAccessible::isActive()) {
         // Told before the focus comes, so that what is read on focus is the
