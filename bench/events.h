@@ -102,12 +102,22 @@ inline int measureEvents(QWidget &window, const Targets &at)
     report("answer click", clicks, paints);
 
     // Every item answered now: an answer changed in the first item, then
-    // Diagnose, whose verdict follows the total round the bands.
-    const Result diagnoses = measure(1000, paints, [&](int i) {
+    // Diagnose, whose verdict follows the total round the bands. Each part
+    // is timed on its own as well.
+    double answers = 0, diagnoses = 0;
+    const Result pairs = measure(1000, paints, [&](int i) {
+        const double start = cpuMicroseconds();
         QTest::mouseClick(handle, Qt::LeftButton, {}, at.option(i % 3));
+        QCoreApplication::processEvents();
+        const double answered = cpuMicroseconds();
         QTest::mouseClick(handle, Qt::LeftButton, {}, at.diagnose);
+        QCoreApplication::processEvents();
+        answers += answered - start;
+        diagnoses += cpuMicroseconds() - answered;
     });
-    report("answer click and Diagnose", diagnoses, paints);
+    report("answer click and Diagnose", pairs, paints);
+    std::printf("%-34s %8.2f us CPU\n", "  of which the answer", answers / 1000);
+    std::printf("%-34s %8.2f us CPU\n", "  of which Diagnose", diagnoses / 1000);
     return 0;
 }
 
