@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QScreen>
 #include <QShortcut>
 
 #include <algorithm>
@@ -95,7 +96,43 @@ void Form::setVisible(bool visible)
         create();
         skipTaskbarAndPager(this);
     }
+    if (visible && !shown_) {
+        placing_ = true;
+        placeOnScreen();
+    }
     QWidget::setVisible(visible);
+}
+
+void Form::placeOnScreen()
+{
+    const QRect screen = this->screen()->availableGeometry();
+    // The frame is the window's own until the window manager has framed it.
+    const QRect frame = frameGeometry();
+    if (screen.isEmpty() ||
+        (frame.width() <= screen.width() && frame.height() <= screen.height())) {
+        placing_ = false;
+        return;
+    }
+    // Its top, and the side where its reading starts; the rest as far as
+    // the screen leaves room.
+    int x = frame.x();
+    if (frame.width() <= screen.width())
+        x = std::clamp(x, screen.left(), screen.right() + 1 - frame.width());
+    else if (layoutDirection() == Qt::RightToLeft)
+        x = screen.right() + 1 - frame.width();
+    else
+        x = screen.left();
+    move(x, screen.top());
+}
+
+void Form::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // Once, as the window manager frames the window.
+    if (placing_ && frameGeometry() != geometry()) {
+        placeOnScreen();
+        placing_ = false;
+    }
 }
 
 void Form::changeEvent(QEvent *event)

@@ -56,15 +56,21 @@ protected:
     // A form without a maximise box cannot be maximised: some window
     // managers (openbox) offer it whatever the hints say.
     void changeEvent(QEvent *event) override;
+    // On a screen too small for it, the form is placed with its top and
+    // the side its reading starts from on screen.
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     bool isTabStop(QWidget *control) const;
+    void placeOnScreen();
 
     std::vector<QWidget *> tabOrder_;
     bool shownInTaskbar_ = true;
     Kind kind_ = Kind::MainWindow;
     bool shown_ = false;
     bool unloading_ = false;
+    // Placed again once the window manager's frame is known.
+    bool placing_ = false;
 };
 
 } // namespace toolkit

@@ -453,5 +453,43 @@ class NoActiveOutput(unittest.TestCase):
         self.assertEqual(shown, self.boxes(output=True)[0])
 
 
+class SmallScreen(unittest.TestCase):
+    """A screen smaller than the window: it is placed with its top and its
+    right edge, where every statement starts and where "always" stands, on
+    screen; on a screen wide enough for both, Diagnose as well."""
+
+    def placed(self, width, height):
+        """The main window's client area, once the window manager has left
+        it where its right edge is on a screen of `width` x `height`."""
+        x = XServer(width, height)
+        self.addCleanup(x.stop)
+        if WINDOW_MANAGER:
+            self.addCleanup(WindowManager(x, WINDOW_MANAGER).stop)
+        app = Program(BINARY, x, accessible=False)
+        self.addCleanup(app.kill)
+        seen = []
+
+        def right_edge_on_screen():
+            seen[:] = [x.geometry(app.main)]
+            left, top, w, h = seen[0]
+            # Within a window manager's border of the screen's edge.
+            return seen[0] if width - 12 <= left + w <= width and top >= 0 else None
+        try:
+            return wait_for('the right edge on screen', right_edge_on_screen, 30)
+        except Failure as failure:
+            raise Failure(f'{failure}; the window was last at {seen}') from None
+
+    def test_too_narrow_for_all_the_right_edge_and_top_shown(self):
+        left, top, width, height = self.placed(640, 480)
+        self.assertEqual((width, height), MAIN_SIZE)  # kept whole, not squeezed
+        self.assertLess(left, 0)
+
+    def test_wide_enough_for_diagnose_it_shows_too(self):
+        left, top, width, height = self.placed(760, 560)
+        diagnose = (left + 600 // 15, left + (600 + 1095) // 15)  # its columns
+        self.assertGreaterEqual(diagnose[0], 0)
+        self.assertLessEqual(top + (4920 + 615) // 15, 560)
+
+
 if __name__ == '__main__':
     main('the end-to-end tests')
