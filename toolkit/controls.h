@@ -155,13 +155,17 @@ private:
     // The caption laid out, kept with all its layout depends on. Shaping
     // Arabic is the dearest part of a repaint: the instructions are drawn
     // at every expose, and the verdict comes back to one of four texts.
-    struct LaidOut {
+    struct LayoutKey {
         QString text;
         QFont font;
         QRect area;
         Qt::Alignment alignment;
         Qt::LayoutDirection direction;
         int frameWidth;
+        bool operator==(const LayoutKey &) const = default;
+    };
+    struct LaidOut {
+        LayoutKey key;
         std::unique_ptr<QTextLayout> layout;
     };
     const QTextLayout &caption() const;

@@ -106,24 +106,17 @@ const QTextLayout &Label::caption() const
 {
     // As many as the verdict has texts, and one more.
     constexpr std::size_t kept = 5;
-    const QString shown = text();
-    const QFont drawing = font();
-    const QRect area = contentsRect();
-    const auto same = [&](const LaidOut &entry) {
-        return entry.text == shown && entry.font == drawing && entry.area == area &&
-               entry.alignment == alignment() && entry.direction == layoutDirection() &&
-               entry.frameWidth == frameWidth();
-    };
-    const auto found = std::find_if(laidOut_.begin(), laidOut_.end(), same);
+    LayoutKey key{text(), font(), contentsRect(), alignment(), layoutDirection(), frameWidth()};
+    const auto found = std::find_if(laidOut_.begin(), laidOut_.end(),
+                                    [&](const LaidOut &entry) { return entry.key == key; });
     if (found != laidOut_.end())
         return *found->layout;
     if (laidOut_.size() == kept)
         laidOut_.erase(laidOut_.begin());
-    auto layout = std::make_unique<QTextLayout>(shown, drawing);
+    auto layout = std::make_unique<QTextLayout>(key.text, key.font);
     layout->setCacheEnabled(true);
     layOutCaption(*layout);
-    laidOut_.push_back(
-        {shown, drawing, area, alignment(), layoutDirection(), frameWidth(), std::move(layout)});
+    laidOut_.push_back({std::move(key), std::move(layout)});
     return *laidOut_.back().layout;
 }
 
