@@ -26,8 +26,8 @@ from layout import DIAGNOSE, MAIN_SIZE, SOURCE, frame_left_top, option_point, tw
 from screen import (box_of, changed, crop, dark_pixels, inside, look, magick, save, solid_change,
                     still_picture, unlike_pixels)
 from waits import end, Failure, wait_for
-from xserver import (command_of, processes, remove_stale_x_locks, Session, WindowManager,
-                     XServer)
+from xserver import (command_of, descendants, processes, remove_stale_x_locks, Session,
+                     WindowManager, XServer)
 from texts import CAPTION, TITLE
 
 BINARY = os.environ['TIRVALO_BINARY']
@@ -163,12 +163,7 @@ class Compositor:
     def family(self, running=None):
         """The compositor's process and all its descendants', among
         `running` ({pid: parent's pid}, every process by default)."""
-        running = processes() if running is None else running
-        family = {self.process.pid}
-        while grown := {pid for pid, parent in running.items()
-                        if parent in family and pid not in family}:
-            family |= grown
-        return family
+        return descendants(self.process.pid, processes() if running is None else running)
 
     def main_area(self, client):
         """The part of the screen the main window takes, decoration and

@@ -197,16 +197,33 @@ class WindowManager:
         self.session.end(5)
 
 
-def processes():
-    """Every process running, as {pid: parent's pid}."""
+def process_table():
+    """Every process running, as {pid: (parent's pid, session, start)}, the
+    start in clock ticks since boot."""
     found = {}
     for stat in glob.glob('/proc/[0-9]*/stat'):
         try:
             with open(stat) as f:
-                found[int(stat.split('/')[2])] = int(f.read().rsplit(')', 1)[1].split()[1])
+                fields = f.read().rsplit(')', 1)[1].split()
         except OSError:
-            pass
+            continue
+        found[int(stat.split('/')[2])] = (int(fields[1]), int(fields[3]), int(fields[19]))
     return found
+
+
+def processes():
+    """Every process running, as {pid: parent's pid}."""
+    return {pid: parent for pid, (parent, _, _) in process_table().items()}
+
+
+def descendants(root, parents):
+    """`root` and every process descended from it, among `parents`
+    ({pid: parent's pid})."""
+    family = {root}
+    while grown := {pid for pid, parent in parents.items()
+                    if parent in family and pid not in family}:
+        family |= grown
+    return family
 
 
 def started(pid):
@@ -235,27 +252,14 @@ class Session:
         """{pid: start} of the processes that are the leader's: its session,
         and while the leader has not been reaped its descendants too (a
         few start sessions of their own)."""
-        found = {}
-        running = {}
-        for stat in glob.glob('/proc/[0-9]*/stat'):
-            try:
-                with open(stat) as f:
-                    fields = f.read().rsplit(')', 1)[1].split()
-            except OSError:
-                continue
-            pid, parent, session, start = (int(stat.split('/')[2]), int(fields[1]),
-                                            int(fields[3]), int(fields[19]))
-            if self.since is None or start < self.since:
-                continue
-            running[pid] = (parent, start)
-            if session == self.process.pid:
-                found[pid] = start
+        running = {pid: row for pid, row in process_table().items()
+                   if self.since is not None and row[2] >= self.since}
+        found = {pid: start for pid, (_, session, start) in running.items()
+                 if session == self.process.pid}
         if self.process.poll() is None:  # the number is still the leader's
-            family = {self.process.pid}
-            while grown := {pid for pid, (parent, _) in running.items()
-                            if parent in family and pid not in family}:
-                family |= grown
-            found.update({pid: running[pid][1] for pid in family if pid in running})
+            parents = {pid: parent for pid, (parent, _, _) in running.items()}
+            found.update({pid: running[pid][2]
+                          for pid in descendants(self.process.pid, parents) if pid in running})
         return found
 
     def signal(self, members, number):
