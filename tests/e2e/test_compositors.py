@@ -477,24 +477,27 @@ class Cell:
         return len([window for window in a11y.children(a11y.application())
                     if 'showing' in a11y.states(window)]) > 1
 
+    def acted(self, what, act, done, lost):
+        """The screen once `act` has done `what` (`done` by a picture). A
+        compositor under load may take a first click as the pointer's entry,
+        or hand a dialog the keyboard after the key has gone: `act` is done
+        again while `lost()` says the program has not seen it, up to three
+        times. Once the program has, the screen is given its time."""
+        for _ in range(3):
+            act()
+            try:
+                return still(self.x, self.SCALE, what, done, self.kept(what), timeout=15)
+            except Failure:
+                if not lost():
+                    break
+        return self.still(what, done)
+
     def open_by_click(self, what, point, before):
         """The screen once a click at `point` has opened a window: more than
-        the focus moved to the button clicked, or the pointer drawn late. A
-        compositor may take a first click as the pointer's entry and no
-        more: the click is made again while the program has opened nothing,
-        up to three times."""
-        def opened(image):
-            return solid_change(before, image, self.SCALE) is not None
-
-        for _ in range(3):
-            self.click(*point)
-            try:
-                return still(self.x, self.SCALE, what, opened, self.kept(what), timeout=15)
-            except Failure:
-                if self.dialog_open():
-                    break
-        # Opened, but not yet drawn: a slow compositor is given its time.
-        return self.still(what, opened)
+        the focus moved to the button clicked, or the pointer drawn late."""
+        return self.acted(what, lambda: self.click(*point),
+                          lambda image: solid_change(before, image, self.SCALE) is not None,
+                          lambda: not self.dialog_open())
 
     def found(self):
         """The main window once drawn, the pointer at rest: the picture, and
@@ -551,25 +554,11 @@ class Cell:
 
     def close(self, name, key, shown, before, area):
         """Closes a dialog by `key`; the screen once it is gone and the main
-        window is as it was but for the focus. A compositor under load may
-        hand a dialog the keyboard after the key has gone: the key is
-        pressed again while the program still shows the dialog, up to three
-        times. A dialog the program has closed must leave the screen."""
-        what = f'the {name} closed'
-
-        def closed(image):
-            return changed(shown, image) and inside(changed(before, image), area)
-
-        for _ in range(2):
-            self.x.xdotool('key', key)
-            try:
-                return still(self.x, self.SCALE, what, closed, self.kept(what), timeout=15)
-            except Failure:
-                if not self.dialog_open():
-                    break
-        else:
-            self.x.xdotool('key', key)
-        return self.still(what, closed)
+        window is as it was but for the focus. A dialog the program has
+        closed must leave the screen."""
+        return self.acted(f'the {name} closed', lambda: self.x.xdotool('key', key),
+                          lambda image: changed(shown, image) and
+                          inside(changed(before, image), area), self.dialog_open)
 
     def test_the_window_and_its_dialogs(self):
         before, client, area = self.found()
