@@ -126,6 +126,12 @@ def application_locale(pid):
     return locale
 
 
+def showing_windows(app):
+    """The names of the application's windows it tells AT-SPI are showing,
+    whatever a screen shows."""
+    return [name(window) for window in children(app) if 'showing' in states(window)]
+
+
 def top_level(app, wanted, title=None):
     """The first top-level window of the program with that role (and name)."""
     def find():

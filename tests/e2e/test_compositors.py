@@ -474,8 +474,7 @@ class Cell:
     def dialog_open(self):
         """Whether the program shows a window beside its main one, as it
         tells AT-SPI, whatever the screen shows."""
-        return len([window for window in a11y.children(a11y.application())
-                    if 'showing' in a11y.states(window)]) > 1
+        return len(a11y.showing_windows(a11y.application())) > 1
 
     def acted(self, what, act, done, lost):
         """The screen once `act` has done `what` (`done` by a picture). A

@@ -417,9 +417,6 @@ class NoActiveOutput(unittest.TestCase):
         self.addCleanup(app.kill)
         tree = a11y.application()
 
-        def showing(title):
-            return any(a11y.name(w) == title and 'showing' in a11y.states(w)
-                       for w in a11y.children(tree))
 
         def diagnose():
             app.click_twips(*DIAGNOSE)
@@ -432,7 +429,7 @@ class NoActiveOutput(unittest.TestCase):
             def opened():
                 # Pressed again only while the program shows no box: a
                 # loaded machine can lose a click or a key.
-                if not showing(title):
+                if title not in a11y.showing_windows(tree):
                     press()
                 try:
                     return x.window(title, 15)
