@@ -51,8 +51,9 @@ def take():
     mine = os.path.join(queue, ticket)
     # Locked before it joins the queue: an unlocked file there is an asker
     # that has ended, and others remove it.
-    asking = _locked(os.path.join(folder(), f'asking-{ticket}'))
-    os.rename(os.path.join(folder(), f'asking-{ticket}'), mine)
+    unqueued = os.path.join(folder(), f'asking-{ticket}')
+    asking = _locked(unqueued)
+    os.rename(unqueued, mine)
     try:
         said = False
         while True:
