@@ -60,23 +60,8 @@ QRect Frame::captionBand() const
 
 QTextLine Frame::captionLine() const
 {
-    if (!caption_ || caption_->text() != title() || !(caption_->font() == font())) {
-        caption_ = std::make_unique<QTextLayout>(title(), font());
-        caption_->setCacheEnabled(true);
-        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setTextDirection(layoutDirection());
-        caption_->setTextOption(option);
-        caption_->setFormats(faceRuns(title(), font()));
-        caption_->beginLayout();
-        QTextLine line = caption_->createLine();
-        if (line.isValid()) {
-            line.setLineWidth(0x01000000);
-            line.setLineWidth(line.naturalTextWidth());
-            line.setPosition({0, 0});
-        }
-        caption_->endLayout();
-    }
+    if (!caption_ || caption_->text() != title() || !(caption_->font() == font()))
+        caption_ = captionLayout(title(), font(), layoutDirection());
     return caption_->lineCount() ? caption_->lineAt(0) : QTextLine();
 }
 

@@ -12,6 +12,27 @@
 
 namespace toolkit {
 
+std::unique_ptr<QTextLayout> captionLayout(const QString &caption, const QFont &font,
+                                           Qt::LayoutDirection direction)
+{
+    auto layout = std::make_unique<QTextLayout>(caption, font);
+    layout->setCacheEnabled(true);
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    layout->setTextOption(option);
+    layout->setFormats(faceRuns(caption, font));
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setLineWidth(line.naturalTextWidth());
+        line.setPosition({0, 0});
+    }
+    layout->endLayout();
+    return layout;
+}
+
 QTextLine sharedCaption(const QString &caption, const QFont &font)
 {
     // Sixty options carry three captions in one font: each is shaped once,
@@ -19,24 +40,8 @@ QTextLine sharedCaption(const QString &caption, const QFont &font)
     // the application's fonts.
     static auto *layouts = new QHash<QString, QTextLayout *>;
     QTextLayout *&layout = (*layouts)[designKey(font) + QChar(0) + caption];
-    if (!layout) {
-        layout = new QTextLayout(caption, font);
-        layout->setCacheEnabled(true);
-        // One line as wide as its text, in the direction its text reads.
-        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setTextDirection(Qt::LayoutDirectionAuto);
-        layout->setTextOption(option);
-        layout->setFormats(faceRuns(caption, font));
-        layout->beginLayout();
-        QTextLine line = layout->createLine();
-        if (line.isValid()) {
-            line.setLineWidth(0x01000000);
-            line.setLineWidth(line.naturalTextWidth());
-            line.setPosition({0, 0});
-        }
-        layout->endLayout();
-    }
+    if (!layout)
+        layout = captionLayout(caption, font, Qt::LayoutDirectionAuto).release();
     return layout->lineCount() ? layout->lineAt(0) : QTextLine();
 }
 

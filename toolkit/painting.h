@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QPixmap>
-#include <QTextLine>
+#include <QTextLayout>
+
+#include <memory>
 
 class QPainter;
 class QRect;
@@ -12,9 +14,12 @@ class QWidget;
 
 namespace toolkit {
 
-// `caption` laid out as one line at its natural width, at (0, 0), drawn
-// from its faces; one layout for every control that shows the same caption
-// in the same font.
+// `caption` laid out as one line at its natural width, at (0, 0), in
+// `direction`, drawn from its faces.
+std::unique_ptr<QTextLayout> captionLayout(const QString &caption, const QFont &font,
+                                           Qt::LayoutDirection direction);
+// The same in the direction its text reads, one layout for every control
+// that shows the same caption in the same font.
 QTextLine sharedCaption(const QString &caption, const QFont &font);
 // The radio mark of an option on its face colour, drawn once for each look
 // and kept.
