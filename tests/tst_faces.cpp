@@ -31,6 +31,24 @@ QByteArray contents(const QString &path)
 
 const QString NotoRegular = u"noto/NotoSansArabic-Regular.ttf"_s;
 
+// Where the table directory's entry for `tag` is, among as many entries as
+// the file holds; -1 where there is none.
+qsizetype tableEntry(const QByteArray &font, const char *tag)
+{
+    for (qsizetype entry = 12; entry + 16 <= font.size(); entry += 16) {
+        if (font.mid(entry, 4) == tag)
+            return entry;
+    }
+    return -1;
+}
+
+// `font` with the 32-bit field at `at` set to `value`.
+QByteArray withField(QByteArray font, qsizetype at, quint32 value)
+{
+    qToBigEndian(value, font.data() + at);
+    return font;
+}
+
 // Arabic, digits, brackets, signs and Latin letters as the texts have them:
 // their glyphs and advances show whether a face draws them untouched.
 const QString Sample = u"أنت في صحة جيدة. (0) 800 ×600 team@tirvalo.example"_s;
@@ -128,25 +146,16 @@ void FacesTest::renamedFaceDrawsAsItsFile()
 void FacesTest::brokenFilesAreRefused_data()
 {
     const QByteArray font = contents(toolkit::fontFolder() + NotoRegular);
-    // The table directory's entry for the name table, among as many entries
-    // as the file holds.
-    qsizetype entry = 12;
-    while (entry + 16 <= font.size() && font.mid(entry, 4) != "name")
-        entry += 16;
-    QVERIFY2(entry + 16 <= font.size(), qPrintable(u"no name table in "_s + NotoRegular));
-    const auto withField = [&font](qsizetype at, quint32 value) {
-        QByteArray bytes = font;
-        qToBigEndian(value, bytes.data() + at);
-        return bytes;
-    };
+    const qsizetype entry = tableEntry(font, "name");
+    QVERIFY2(entry >= 0, qPrintable(u"no name table in "_s + NotoRegular));
 
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("not a font") << "<html><body>not a font</body></html>"_ba;
     QTest::newRow("cut inside the table directory") << font.left(40);
-    QTest::newRow("a name table past the end") << withField(entry + 8, quint32(font.size()));
+    QTest::newRow("a name table past the end") << withField(font, entry + 8, quint32(font.size()));
     QTest::newRow("a name table longer than the file")
-        << withField(entry + 12, quint32(font.size()));
+        << withField(font, entry + 12, quint32(font.size()));
     QTest::newRow("more tables than the file holds") << [&font] {
         QByteArray bytes = font.left(64);
         qToBigEndian(quint16(0xFFFF), bytes.data() + 4);
@@ -182,18 +191,11 @@ void FacesTest::characterMapIsTheFiles()
 void FacesTest::brokenMapsGiveNothing_data()
 {
     const QByteArray font = contents(toolkit::fontFolder() + NotoRegular);
-    qsizetype entry = 12;
-    while (entry + 16 <= font.size() && font.mid(entry, 4) != "cmap")
-        entry += 16;
-    QVERIFY2(entry + 16 <= font.size(), qPrintable(u"no cmap table in "_s + NotoRegular));
+    const qsizetype entry = tableEntry(font, "cmap");
+    QVERIFY2(entry >= 0, qPrintable(u"no cmap table in "_s + NotoRegular));
     const quint32 table = qFromBigEndian<quint32>(font.constData() + entry + 8);
-    const auto withField = [&font](qsizetype at, quint32 value) {
-        QByteArray bytes = font;
-        qToBigEndian(value, bytes.data() + at);
-        return bytes;
-    };
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("a map past the end") << withField(entry + 8, quint32(font.size()));
+    QTest::newRow("a map past the end") << withField(font, entry + 8, quint32(font.size()));
     QTest::newRow("cut inside the map") << font.left(table + 40);
     QTest::newRow("every subtable past the end") << [&] {
         QByteArray bytes = font;
