@@ -13,7 +13,6 @@
 #include <QAccessibleWidget>
 #include <QDialogButtonBox>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -135,14 +134,25 @@ QAccessibleInterface *factory(const QString &, QObject *object)
 
 QString spokenForm(const QString &shown)
 {
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    static const QRegularExpression decoration(QStringLiteral("^[./:]+$"));
+    // Split by hand: a regular expression would load and compile PCRE as
+    // the window is made, for three short texts.
     QStringList words;
-    for (QString word : shown.split(space, Qt::SkipEmptyParts)) {
+    QString word;
+    const auto keep = [&] {
         word.remove(u'(').remove(u')');
-        if (!word.isEmpty() && !decoration.match(word).hasMatch())
+        const bool decoration = std::all_of(
+            word.begin(), word.end(), [](QChar c) { return c == u'.' || c == u'/' || c == u':'; });
+        if (!word.isEmpty() && !decoration)
             words << word;
+        word.clear();
+    };
+    for (const QChar c : shown) {
+        if (c.isSpace())
+            keep();
+        else
+            word += c;
     }
+    keep();
     return words.join(u' ');
 }
 
