@@ -33,10 +33,11 @@ QList<MissingFace> &missing()
     return faces;
 }
 
-// What each loaded file has a glyph for, by its file name.
-QHash<QString, CharacterMap> &characterMaps()
+// What each loaded file has a glyph for, by its name in its FaceFamily:
+// asked for every character laid out.
+QHash<const char *, CharacterMap> &characterMaps()
 {
-    static QHash<QString, CharacterMap> maps;
+    static QHash<const char *, CharacterMap> maps;
     return maps;
 }
 
@@ -348,7 +349,7 @@ void loadFaces(const QString &folder, std::span<const FaceFamily *const> familie
                 missing().append({path, QString::fromUtf8(family->package)});
             } else {
                 loadedFiles().insert(QString::fromUtf8(file));
-                characterMaps().insert(QString::fromUtf8(file), characterMap(face));
+                characterMaps().insert(file, characterMap(face));
             }
         }
     }
@@ -366,7 +367,7 @@ bool faceHas(const FaceFamily &family, bool bold, char32_t c)
     const char *file = bold ? family.bold : family.regular;
     if (!file)
         return false;
-    const auto map = characterMaps().constFind(QString::fromUtf8(file));
+    const auto map = characterMaps().constFind(file);
     return map != characterMaps().cend() && map->has(c);
 }
 
