@@ -186,6 +186,8 @@ void FacesTest::characterMapIsTheFiles()
             differ << QString::number(uint(c), 16);
     }
     QVERIFY2(differ.isEmpty(), qPrintable(differ.join(u' ')));
+    // And the width it declares, which narrowing a face depends on.
+    QCOMPARE(toolkit::widthOf(bytes), file.contains(u"Condensed"_s) ? 87 : 100);
 }
 
 void FacesTest::brokenMapsGiveNothing_data()

@@ -163,6 +163,8 @@ private slots:
 
     void everyCharacterIsInTheFaceThatDrawsIt_data() { marksStandApart_data(); }
     void everyCharacterIsInTheFaceThatDrawsIt();
+    void runsAreAsWideAsTheChainDrewThem_data() { marksStandApart_data(); }
+    void runsAreAsWideAsTheChainDrewThem();
     void marksStandApart_data();
     void marksStandApart();
     void theMarkTestSeesALostMark_data();
@@ -284,6 +286,31 @@ void TextsTest::everyCharacterIsInTheFaceThatDrawsIt()
                            .arg(families.join(u", "_s));
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", "_s)));
+}
+
+void TextsTest::runsAreAsWideAsTheChainDrewThem()
+{
+    // The layout was measured when Qt reached the Latin face through a
+    // chain of families: given it run by run, each text is as wide, narrowed
+    // stand-ins and all.
+    QFETCH(QString, text);
+    QFETCH(QFont, font);
+    QFETCH(bool, byRuns);
+    if (!byRuns)
+        QSKIP("drawn by Qt in one font");
+    const auto width = [&text](const QFont &font, bool runs) {
+        QTextLayout layout(text, font);
+        if (runs)
+            layout.setFormats(toolkit::faceRuns(text, font));
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        return line.naturalTextWidth();
+    };
+    QFont chained = font;
+    chained.setFamilies(font.families() << QString::fromUtf8(toolkit::LatinFaces.name));
+    QCOMPARE(width(font, true), width(chained, false));
 }
 
 void TextsTest::theMarkTestSeesALostMark_data()

@@ -116,6 +116,12 @@ QFont makeFont(const FontDesign &design)
     if (fromFaces) {
         latin = f;
         latin->setFamilies({QString::fromUtf8(LatinFaces.name)});
+        // Narrowed as much as the Arabic face: Qt narrows a face by the
+        // stretch asked over the width it is drawn at, and the Latin face
+        // is semi-condensed already.
+        if (f.stretch() != QFont::Unstretched && f.stretch() != QFont::AnyStretch)
+            latin->setStretch(
+                int(std::lround(f.stretch() * faceWidth(LatinFaces, design.bold) / 100.0)));
     }
     designedLines().insert(designKey(f), {&chain, pixelSize, latin});
     return f;

@@ -33,6 +33,13 @@ QList<MissingFace> &missing()
     return faces;
 }
 
+// Each loaded file's width as the font system reads it, in percent.
+QHash<const char *, int> &widths()
+{
+    static QHash<const char *, int> percents;
+    return percents;
+}
+
 // What each loaded file has a glyph for, by its name in its FaceFamily:
 // asked for every character laid out.
 QHash<const char *, CharacterMap> &characterMaps()
@@ -253,6 +260,23 @@ bool CharacterMap::has(char32_t c) const
     return after != ranges.begin() && c <= std::prev(after)->second;
 }
 
+int widthOf(const QByteArray &sfnt)
+{
+    // The OS/2 table's width class, as fontconfig and Qt read it.
+    constexpr int percents[] = {50, 63, 75, 87, 100, 113, 125, 150, 200};
+    const Reader in(sfnt);
+    const auto tables = in.u16(4);
+    for (int i = 0; tables && i < *tables; ++i) {
+        if (in.u32(12 + 16 * i) != tag("OS/2"))
+            continue;
+        const auto table = in.u32(12 + 16 * i + 8);
+        const auto widthClass = table ? in.u16(qint64(*table) + 6) : std::nullopt;
+        if (widthClass && *widthClass >= 1 && *widthClass <= 9)
+            return percents[*widthClass - 1];
+    }
+    return 100;
+}
+
 CharacterMap characterMap(const QByteArray &sfnt)
 {
     const Reader in(sfnt);
@@ -350,6 +374,7 @@ void loadFaces(const QString &folder, std::span<const FaceFamily *const> familie
             } else {
                 loadedFiles().insert(QString::fromUtf8(file));
                 characterMaps().insert(file, characterMap(face));
+                widths().insert(file, widthOf(face));
             }
         }
     }
@@ -369,6 +394,12 @@ bool faceHas(const FaceFamily &family, bool bold, char32_t c)
         return false;
     const auto map = characterMaps().constFind(file);
     return map != characterMaps().cend() && map->has(c);
+}
+
+int faceWidth(const FaceFamily &family, bool bold)
+{
+    const char *file = bold ? family.bold : family.regular;
+    return file ? widths().value(file, 100) : 100;
 }
 
 const QList<MissingFace> &missingFaces()

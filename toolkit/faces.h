@@ -48,6 +48,9 @@ bool isLoaded(const FaceFamily &family, bool bold);
 
 // Whether the loaded file of that weight has a glyph for `c`.
 bool faceHas(const FaceFamily &family, bool bold, char32_t c);
+// The loaded file's width, in percent of a normal one (87 for a
+// semi-condensed face); 100 for one not loaded.
+int faceWidth(const FaceFamily &family, bool bold);
 
 struct MissingFace {
     QString file, package;
@@ -71,5 +74,8 @@ private:
 };
 // Empty where `sfnt` has no Windows Unicode map this can read.
 CharacterMap characterMap(const QByteArray &sfnt);
+// The width `sfnt` declares (its OS/2 width class), in percent; 100 where
+// it declares none this can read.
+int widthOf(const QByteArray &sfnt);
 
 } // namespace toolkit
