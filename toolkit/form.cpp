@@ -97,6 +97,7 @@ void Form::setVisible(bool visible)
         skipTaskbarAndPager(this);
     }
     if (visible && !shown_) {
+        designed_ = size();
         placing_ = true;
         placeOnScreen();
     }
@@ -132,6 +133,21 @@ void Form::moveEvent(QMoveEvent *event)
     if (placing_ && frameGeometry() != geometry()) {
         placeOnScreen();
         placing_ = false;
+    }
+}
+
+void Form::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // IceWM narrows a window wider than the screen to the screen's width:
+    // right to left, what is cut off is then the side where reading ends.
+    // The program's own resizing moves nothing, as on Windows.
+    if (event->spontaneous() && designed_.isValid() && layoutDirection() == Qt::RightToLeft) {
+        const int shift = std::min(0, width() - designed_.width());
+        if (shift != shift_) {
+            scroll(shift - shift_, 0);
+            shift_ = shift;
+        }
     }
 }
 

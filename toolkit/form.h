@@ -57,8 +57,11 @@ protected:
     // managers (openbox) offer it whatever the hints say.
     void changeEvent(QEvent *event) override;
     // On a screen too small for it, the form is placed with its top and
-    // the side its reading starts from on screen.
+    // the side its reading starts from on screen; a window manager that
+    // narrows it to the screen leaves the controls where they were from
+    // that side.
     void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool isTabStop(QWidget *control) const;
@@ -71,6 +74,8 @@ private:
     bool unloading_ = false;
     // Placed again once the window manager's frame is known.
     bool placing_ = false;
+    QSize designed_;
+    int shift_ = 0; // of the controls, while the window is narrower than designed
 };
 
 } // namespace toolkit

@@ -8,8 +8,9 @@ import unittest
 from collections import Counter
 
 import a11y
-from texts import (ALWAYS, CAPTION as TITLE, CAPTION_CREDIT, FAREWELL, FAREWELL_TITLE, incomplete,
-                   INCOMPLETE_TITLE, INSTRUCTIONS, NEVER, NOTE, SOMETIMES, spoken, VERDICTS)
+from texts import (ALWAYS, CAPTION as TITLE, CAPTION_CREDIT, DIAGNOSE as DIAGNOSE_NAME, FAREWELL,
+                   FAREWELL_TITLE, incomplete, INCOMPLETE_TITLE, INSTRUCTIONS, NEVER, NOTE,
+                   SOMETIMES, spoken, VERDICTS)
 from harness import dismiss_farewell, main, Program
 from layout import DIAGNOSE, MAIN_SIZE, SOURCE, frame_bare_point, option_point
 from screen import pixels, still_picture
@@ -453,39 +454,43 @@ class NoActiveOutput(unittest.TestCase):
 class SmallScreen(unittest.TestCase):
     """A screen smaller than the window: it is placed with its top and its
     right edge, where every statement starts and where "always" stands, on
-    screen; on a screen wide enough for both, Diagnose as well."""
+    screen (a window manager may also narrow it to the screen); on a screen
+    wide enough for both, Diagnose as well. Judged by where the program says
+    its controls are, and so what a person sees of them."""
 
-    def placed(self, width, height):
-        """The main window's client area, once the window manager has left
-        it where its right edge is on a screen of `width` x `height`."""
+    def shown(self, width, height):
+        """Where the first statement's frame and Diagnose lie on a screen of
+        `width` x `height`, once the first frame is on screen."""
         x = XServer(width, height)
         self.addCleanup(x.stop)
         if WINDOW_MANAGER:
             self.addCleanup(WindowManager(x, WINDOW_MANAGER).stop)
-        app = Program(BINARY, x, accessible=False)
+        app = Program(BINARY, x)
         self.addCleanup(app.kill)
+        main = a11y.top_level(a11y.application(), a11y.FRAME, 'Tirvalo')
+        first = [c for c in a11y.children(main) if a11y.role(c) == a11y.PANEL][0]
+        diagnose = next(c for c in a11y.children(main)
+                        if a11y.role(c) == a11y.PUSH_BUTTON and a11y.name(c) == DIAGNOSE_NAME)
         seen = []
 
-        def right_edge_on_screen():
-            seen[:] = [x.geometry(app.main)]
+        def on_screen():
+            seen[:] = [a11y.extents(first), a11y.extents(diagnose)]
             left, top, w, h = seen[0]
-            # Within a window manager's border of the screen's edge.
-            return seen[0] if width - 12 <= left + w <= width and top >= 0 else None
+            # Its right edge within a window manager's border of the screen's.
+            return seen if width - 16 <= left + w <= width and top >= 0 else None
         try:
-            return wait_for('the right edge on screen', right_edge_on_screen, 30)
+            return wait_for('the first statement on screen', on_screen, 30)
         except Failure as failure:
-            raise Failure(f'{failure}; the window was last at {seen}') from None
+            raise Failure(f'{failure}; it and Diagnose were last at {seen}') from None
 
     def test_too_narrow_for_all_the_right_edge_and_top_shown(self):
-        left, top, width, height = self.placed(640, 480)
-        self.assertEqual((width, height), MAIN_SIZE)  # kept whole, not squeezed
-        self.assertLess(left, 0)
+        (left, top, width, height), _ = self.shown(640, 480)
+        self.assertGreaterEqual(left, 0)  # the whole statement, its number first
 
     def test_wide_enough_for_diagnose_it_shows_too(self):
-        left, top, width, height = self.placed(760, 560)
-        diagnose = (left + 600 // 15, left + (600 + 1095) // 15)  # its columns
-        self.assertGreaterEqual(diagnose[0], 0)
-        self.assertLessEqual(top + (4920 + 615) // 15, 560)
+        first, (left, top, width, height) = self.shown(760, 560)
+        self.assertGreaterEqual(left, 0)
+        self.assertLessEqual(top + height, 560)
 
 
 if __name__ == '__main__':
