@@ -80,6 +80,19 @@ constexpr quint32 tag(const char (&name)[5])
            quint32(uchar(name[2])) << 8 | quint32(uchar(name[3]));
 }
 
+// Where the table directory's record for `name` is; -1 where the file has
+// none, or a directory cut short.
+qint64 tableRecord(const Reader &in, quint32 name)
+{
+    const auto tables = in.u16(4);
+    for (int i = 0; tables && i < *tables; ++i) {
+        const qint64 record = 12 + 16 * i;
+        if (in.u32(record) == name)
+            return in.has(record, 16) ? record : -1;
+    }
+    return -1;
+}
+
 // The style (subfamily) name of the name table at `table`: the Windows
 // English record, else the Macintosh Roman one.
 QString styleName(const QByteArray &sfnt, qint64 table, qint64 length)
@@ -265,29 +278,18 @@ int widthOf(const QByteArray &sfnt)
     // The OS/2 table's width class, as fontconfig and Qt read it.
     constexpr int percents[] = {50, 63, 75, 87, 100, 113, 125, 150, 200};
     const Reader in(sfnt);
-    const auto tables = in.u16(4);
-    for (int i = 0; tables && i < *tables; ++i) {
-        if (in.u32(12 + 16 * i) != tag("OS/2"))
-            continue;
-        const auto table = in.u32(12 + 16 * i + 8);
-        const auto widthClass = table ? in.u16(qint64(*table) + 6) : std::nullopt;
-        if (widthClass && *widthClass >= 1 && *widthClass <= 9)
-            return percents[*widthClass - 1];
-    }
-    return 100;
+    const qint64 record = tableRecord(in, tag("OS/2"));
+    const auto widthClass = record < 0 ? std::nullopt : in.u16(qint64(*in.u32(record + 8)) + 6);
+    return widthClass && *widthClass >= 1 && *widthClass <= 9 ? percents[*widthClass - 1] : 100;
 }
 
 CharacterMap characterMap(const QByteArray &sfnt)
 {
     const Reader in(sfnt);
-    const auto tables = in.u16(4);
-    qint64 table = -1;
-    for (int i = 0; tables && i < *tables; ++i) {
-        if (in.u32(12 + 16 * i) == tag("cmap"))
-            table = *in.u32(12 + 16 * i + 8);
-    }
-    if (table < 0)
+    const qint64 record = tableRecord(in, tag("cmap"));
+    if (record < 0)
         return {};
+    const qint64 table = *in.u32(record + 8);
     const auto subtables = in.u16(table + 2);
     if (!subtables)
         return {};
@@ -329,12 +331,8 @@ QByteArray renamedFace(QByteArray sfnt, const QString &family)
     if (!version || !tables ||
         (*version != 0x00010000 && *version != tag("OTTO") && *version != tag("true")))
         return {};
-    qint64 record = -1;
-    for (int i = 0; i < *tables; ++i) {
-        if (in.u32(12 + 16 * i) == tag("name"))
-            record = 12 + 16 * i;
-    }
-    if (record < 0 || !in.has(record, 16))
+    const qint64 record = tableRecord(in, tag("name"));
+    if (record < 0)
         return {};
     const quint32 offset = *in.u32(record + 8), length = *in.u32(record + 12);
     if (!in.has(offset, length) || length < 6)
