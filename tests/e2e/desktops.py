@@ -29,11 +29,13 @@ def folder():
 def places():
     """One desktop for each three processors: the X server, what draws on
     it (a window manager, a compositor, Wine) and the program each want one
-    at times."""
+    at times. Two on two processors: a desktop mostly waits on its
+    programs in turn, and one alone leaves a processor idle."""
     wanted = os.environ.get('TIRVALO_DESKTOPS')
     if wanted:
         return max(1, int(wanted))
-    return max(1, len(os.sched_getaffinity(0)) // 3)
+    processors = len(os.sched_getaffinity(0))
+    return max(min(2, processors), processors // 3)
 
 
 def take():
