@@ -7,6 +7,11 @@ SANITIZE_BUILD ?= $(BUILD)-sanitize
 WINDOWS_BUILD ?= build-windows
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# The whole suite runs one test more than there are processors: the Debian
+# 13 leg takes a place from start to end, most of it waiting on test
+# desktops, which are shared out apart (tests/e2e/desktops.py), and the
+# builds inside tests run niced.
+TEST_JOBS ?= $(shell expr $(JOBS) + 1)
 # CI builds with warnings as errors.
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 # ON builds with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -47,7 +52,7 @@ check: build
 # with AddressSanitizer and UndefinedBehaviorSanitizer. The table of
 # suppressions matched is not a finding: tests read standard error.
 test: build windows
-	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --parallel $(TEST_JOBS)
 	nice -n 10 $(MAKE) --no-print-directory build BUILD=$(SANITIZE_BUILD) SANITIZE=ON
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
