@@ -148,6 +148,7 @@ private slots:
     void verdictLeavesWhenAnAnswerChanges_data();
     void verdictLeavesWhenAnAnswerChanges();
     void verdictEventsAsSent();
+    void windowActiveBeforeTheBridgeIsAnnounced();
     void messageBoxIsADialogWithItsText();
 };
 
@@ -483,6 +484,23 @@ void AccessibilityTest::verdictEventsAsSent()
     QVERIFY(!events.at(E::TextRemoved, verdict).isEmpty());
     QCOMPARE(events.at(E::TextInserted, verdict), QList<qsizetype>());
     QCOMPARE(events.at(E::Focus, verdict), QList<qsizetype>());
+}
+
+void AccessibilityTest::windowActiveBeforeTheBridgeIsAnnounced()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("an AT-SPI bridge's concern");
+#endif
+    // The window is active and an answer focused before accessibility comes
+    // on: the bridge is told of the activation, then of the focus.
+    using E = QAccessible::Event;
+    option(2, Sometimes)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::activeWindow(), window.get());
+    SentEvents events;
+    QTRY_VERIFY_WITH_TIMEOUT(!events.at(E::Focus, option(2, Sometimes)).isEmpty(), 1000);
+    const auto activated = events.at(E::StateChanged, window.get());
+    QCOMPARE(activated.size(), 1);
+    QVERIFY(activated[0] < events.at(E::Focus, option(2, Sometimes))[0]);
 }
 
 void AccessibilityTest::messageBoxIsADialogWithItsText()

@@ -11,6 +11,7 @@
 #include "form.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QTextLayout>
@@ -156,9 +157,50 @@ QString spokenForm(const QString &shown)
     return words.join(u' ');
 }
 
+#ifdef Q_OS_LINUX
+namespace {
+
+// On a busy desktop the accessibility bus may answer only after the window
+// manager has activated the window. Qt's bridge, set up then, never tells
+// the screen reader of the activation, and the reader, knowing no window,
+// stays silent until the focus moves. A window already active as the bridge
+// comes on is announced as activated, with its focus.
+class LateBridge : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (!active || !QApplication::activeWindow())
+            return;
+        // Qt sets its bridge up after telling its observers.
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                QWidget *window = QApplication::activeWindow();
+                if (!window || !QAccessible::isActive())
+                    return;
+                QAccessible::State activated;
+                activated.active = true;
+                QAccessibleStateChangeEvent activation(window, activated);
+                QAccessible::updateAccessibility(&activation);
+                if (QWidget *focus = QApplication::focusWidget()) {
+                    QAccessibleEvent focused(focus, QAccessible::Focus);
+                    QAccessible::updateAccessibility(&focused);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+} // namespace
+#endif
+
 void installAccessibility()
 {
     QAccessible::installFactory(factory);
+#ifdef Q_OS_LINUX
+    static LateBridge lateBridge;
+    QAccessible::installActivationObserver(&lateBridge);
+#endif
 }
 
 } // namespace toolkit
