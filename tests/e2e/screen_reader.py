@@ -20,6 +20,10 @@ import time
 
 from waits import end, Failure, wait_for
 
+# What Orca 43 and Orca 48 log as they enter their event loop, once every
+# listener is registered.
+LISTENING = ('ORCA: Starting ATSPI registry.', 'ORCA: Starting Atspi main event loop')
+
 # Makes Orca's debug file line-buffered, so each utterance can be read as soon
 # as it is said. Nothing else is changed from Orca's defaults.
 CUSTOMIZATIONS = '''\
@@ -118,12 +122,20 @@ class Orca:
         # window's lines by then, and says the first next.
         self.reviews = []
         try:
-            # Orca's first words, in whatever language: it is up.
-            wait_for('Orca to start', lambda: self._alive() and self.said(), 30)
+            # Orca's first words, in whatever language, and its event loop:
+            # Orca 48 speaks before it listens, and a program that starts in
+            # between may never tell it of its window.
+            wait_for('Orca to start', lambda: self._alive() and self.said() and self._listening(),
+                     30)
         except Failure:
             self.stop()
             raise
         self.mark()
+
+    def _listening(self):
+        with open(self.log, encoding='utf-8', errors='replace') as f:
+            log = f.read()
+        return any(line in log for line in LISTENING)
 
     def _alive(self):
         if self.process.poll() is not None:
