@@ -555,9 +555,13 @@ class Cell:
         """Closes a dialog by `key`; the screen once it is gone and the main
         window is as it was but for the focus. A dialog the program has
         closed must leave the screen."""
-        return self.acted(f'the {name} closed', lambda: self.x.xdotool('key', key),
-                          lambda image: changed(shown, image) and
-                          inside(changed(before, image), area), self.dialog_open)
+        def gone(image):
+            # Solid changes alone: not the pointer, drawn late or astray.
+            left = solid_change(before, image, self.SCALE)
+            return (solid_change(shown, image, self.SCALE) is not None and
+                    (left is None or inside(left, area)))
+        return self.acted(f'the {name} closed', lambda: self.x.xdotool('key', key), gone,
+                          self.dialog_open)
 
     def test_the_window_and_its_dialogs(self):
         before, client, area = self.found()
@@ -580,7 +584,9 @@ class Cell:
             with self.subTest(name):
                 shown = self.open_by_click(f'the {name}', self.point(origin, at), before)
                 self.shot(name, shown)
-                opened = changed(before, shown)
+                # Not the pointer: under load a compositor may draw it late,
+                # or where it last knew it (mutter at its top left corner).
+                opened = solid_change(before, shown, self.SCALE)
                 if self.OVER is not None:
                     self.assertEqual(on_the_window(opened, client, area), self.OVER,
                                      f'the {name} at {opened}, the main window on {area}')
@@ -672,9 +678,10 @@ class Cell:
 
 
 def on_the_window(opened, client, area):
-    """Whether what changed as a dialog opened (the dialog, and the main
-    window's own title and focus) shows the dialog on the main window: its
-    middle on the client area and nothing above or left of the window.
+    """Whether what changed solidly as a dialog opened (the dialog, and not
+    the main window's own title and focus, nor the pointer) shows the dialog
+    on the main window: its middle on the client area and nothing above or
+    left of the window.
     Compositors that place dialogs themselves may let one hang over the
     right or bottom edge (weston's window manager does)."""
     middle = ((opened[0] + opened[2]) // 2, (opened[1] + opened[3]) // 2)
