@@ -8,9 +8,9 @@ WINDOWS_BUILD ?= build-windows
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 # The whole suite runs one test more than there are processors: the Debian
-# 13 leg takes a place from start to end, most of it waiting on test
-# desktops, which are shared out apart (tests/e2e/desktops.py), and the
-# builds inside tests run niced.
+# 13 leg holds a place from start to end, mostly waiting for test desktops,
+# whose number tests/e2e/desktops.py keeps to what the processors carry;
+# the builds inside tests run niced.
 TEST_JOBS ?= $(shell expr $(JOBS) + 1)
 # CI builds with warnings as errors.
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
